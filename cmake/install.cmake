@@ -1,0 +1,16 @@
+# CMake package: find_package(exchange) gives the targets exchange::support and exchange::exchange.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS support exchange EXPORT exchangeTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
+install(EXPORT exchangeTargets NAMESPACE exchange:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/exchangeConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)

@@ -1,0 +1,59 @@
+// Text files as the exchange file and the settings file use them: decoding by byte-order
+// mark into lines, and encoding lines with CR LF. Portable; the ANSI code page comes from
+// platform.h. Not installed: the libraries use it internally.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace textfile {
+
+enum class Encoding {
+  Utf8WithMark,  // EF BB BF
+  Utf16LE,       // FF FE
+  Utf16BE,       // FE FF
+  Ansi,          // no mark: the system's ANSI code page
+};
+
+using LineSinkFn = void (*)(void* context, std::u16string_view line);
+
+/// Decodes bytes by their byte-order mark (the mark is not part of the text) and hands
+/// every line to sink in order. A line ends at CR LF, a lone CR or a lone LF; a break at
+/// the very end adds no empty line; a NUL ends the text. UTF-8 after its mark is decoded
+/// strictly: any invalid sequence gives no lines at all. An odd last byte of UTF-16 and
+/// invalid ANSI sequences become U+FFFD. Only one line is held decoded at a time.
+/// Exceptions thrown by sink pass through.
+Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context);
+
+template <class F>
+Encoding DecodeLines(std::string_view bytes, F&& sink) {
+  using Fn = std::remove_reference_t<F>;
+  return DecodeLines(
+      bytes, [](void* c, std::u16string_view line) { (*static_cast<Fn*>(c))(line); },
+      static_cast<void*>(&sink));
+}
+
+/// Builds the bytes of a text file line by line: every line ends with CR LF. With
+/// utf8WithMark the text is UTF-8 after EF BB BF (lone surrogates become U+FFFD);
+/// otherwise it is in the ANSI code page (characters it cannot hold become '?'), with
+/// the mark as well when that code page is 65001.
+class LineEncoder {
+public:
+  explicit LineEncoder(bool utf8WithMark);
+  /// Appends part of the current line.
+  void Append(std::u16string_view part);
+  /// Ends the current line with CR LF.
+  void EndLine();
+  /// The bytes so far.
+  const std::string& Bytes() const { return bytes_; }
+  std::string TakeBytes() { return std::move(bytes_); }
+
+private:
+  bool utf8_;
+  unsigned codePage_;
+  std::u16string pending_;  // a part that ended in a high surrogate waits for its pair
+  std::string bytes_;
+};
+
+}  // namespace textfile
