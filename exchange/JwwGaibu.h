@@ -300,6 +300,9 @@ private:
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.
   void GetCurAttr(TJwwEntAttr& att);
+  /// Decodes the bytes of an exchange file, sets MojiCode and hands every line to
+  /// ParseLine: what OpenTempFile does once it has the bytes.
+  void ReadBytes(std::string_view bytes);
   /// The record reader: applies at most one record of one line.
   void ParseLine(std::u16string_view line);
   /// Compact colour numbering: <= 0 gives CurCol, 1..9 as is, >= 10 gives number + 91.
