@@ -1,1 +1,225 @@
+// Attribute, comment, header, line and polyline output commands. Each command appends
+// finished lines to the output buffer through SendMem; the attribute commands append only
+// what the host has not been told yet (change suppression by emit-next flag and last value).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "JwwGaibu.h"
+#include "output_detail.h"
+
+namespace {
+
+using exchange_detail::LineRecord;
+using exchange_detail::OnOneLine;
+using exchange_detail::Record;
+
+/// The font in force after S_Init and object creation.
+const std::u16string kDefaultFont = u"<ＭＳ ゴシック>";
+
+/// Upper-case hexadecimal without leading zeros: 0 -> "0", 10 -> "A", 16 -> "10";
+/// a negative value as its 32-bit two's complement: -1 -> "FFFFFFFF".
+std::u16string HexText(int value) {
+  auto u = static_cast<std::uint32_t>(value);
+  std::u16string out;
+  do {
+    out += u"0123456789ABCDEF"[u & 0xFu];
+    u >>= 4;
+  } while (u != 0);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+/// Change suppression of the attribute commands: when the emit-next flag is set or the
+/// value differs from the one last sent, send the record, remember the value and clear the
+/// flag. Returns whether the record was sent; when not, nothing changes.
+template <class T, class MakeLine>
+bool SendIfForcedOrChanged(TJGdata& out, bool& flag, T& last, const T& value,
+                           MakeLine line) {
+  if (!flag && value == last) return false;
+  out.SendMem(line(value));
+  last = value;
+  flag = false;
+  return true;
+}
+
+std::u16string Keyed(std::u16string_view keyword, const std::u16string& value) {
+  return std::u16string(keyword) + value;
+}
+
+}  // namespace
+
+void TJGdata::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
+
+void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OnOneLine(s)); }
+
+void TJGdata::S_Area() { SendMem(Record(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
+
+void TJGdata::S_LGrp(int lgrp) {
+  if (SendIfForcedOrChanged(*this, w_FlgLGrp, w_LGrp, lgrp,
+                            [](int v) { return Keyed(u"lg", HexText(v)); })) {
+    w_FlgLay = true;  // a new layer group: the layer must be told again
+  }
+}
+
+void TJGdata::S_Lay(int lay) {
+  SendIfForcedOrChanged(*this, w_FlgLay, w_Lay, lay,
+                        [](int v) { return Keyed(u"ly", HexText(v)); });
+}
+
+void TJGdata::S_Col(int col, int mode) {
+  if (mode == 1) col = MapColNo(col);
+  if (SendIfForcedOrChanged(*this, w_FlgCol, w_Col, col,
+                            [](int v) { return Keyed(u"lc", IntToText(v)); })) {
+    w_FlgSCol = false;
+  }
+}
+
+void TJGdata::S_Ltp(int ltp, int mode) {
+  if (mode == 1) ltp = MapLtpNo(ltp);
+  SendIfForcedOrChanged(*this, w_FlgLtp, w_Ltp, ltp,
+                        [](int v) { return Keyed(u"lt", IntToText(v)); });
+}
+
+void TJGdata::S_Wid(int wid) {
+  if (!WidF) return;  // the host sent no "lw": it is not told widths at all
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  SendIfForcedOrChanged(*this, w_FlgWid, w_Wid, wid,
+                        [](int v) { return Keyed(u"lw", IntToText(v)); });
+}
+
+void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
+  if (mode == 1) col = MapColNo(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (mjs == 0) {  // the host's free text type; its colour is not mapped again
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  // The free type's four values count only for the free type; reals compare exactly.
+  const bool freeChanged =
+      mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
+  if (!w_FlgMjs && mjs == w_Mjs && !freeChanged) return;
+  if (mjs != 0) {
+    SendMem(Keyed(u"cn", IntToText(mjs)));
+  } else {
+    // "cn0 2.5 2.5 0 2": the colour goes through the real form too.
+    SendMem(Record(u"cn0", {mw, mh, md, static_cast<double>(col)}));
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+  }
+  w_Mjs = mjs;
+  w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int mbs) {
+  if (mbs < 0 || mbs > 8) mbs = 0;
+  SendIfForcedOrChanged(*this, w_FlgMbs, w_Mbs, mbs,
+                        [](int v) { return Keyed(u"cc", IntToText(v)); });
+}
+
+void TJGdata::S_Font(const std::u16string& fnt) {
+  std::u16string t = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+  t = OnOneLine(t);
+  // cn"$name: the quote keeps blanks in the name.
+  SendIfForcedOrChanged(*this, w_FlgFont, w_Font, t,
+                        [](const std::u16string& v) { return Keyed(u"cn\"$", v); });
+}
+
+void TJGdata::S_PCol(int col, int mode) {
+  if (mode == 1) col = MapColNo(col);
+  SendIfForcedOrChanged(*this, w_FlgPCol, w_PtCol, col,
+                        [](int v) { return Keyed(u"pn", IntToText(v)); });
+}
+
+void TJGdata::S_SCol(int col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  // The solid colour is line colour 10: resend also when the line colour is not 10 now.
+  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  SendMem(Keyed(u"lc10 ", IntToText(col)));
+  w_SlCol = col;
+  w_FlgSCol = false;
+  w_Col = 10;
+  w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(int r, int g, int b) {
+  if (r < 0 || r > 255) r = 0;
+  if (g < 0 || g > 255) g = 0;
+  if (b < 0 || b > 255) b = 0;
+  // Unlike S_SCol, the line colour state is neither tested nor changed.
+  SendIfForcedOrChanged(*this, w_FlgSCol, w_SlCol, MakeRGB(r, g, b),
+                        [](int v) { return Keyed(u"lc10 ", IntToText(v)); });
+}
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+  if (at1) SendMem(u"z1");
+  if (at2) SendMem(u"z2");
+  if (at3) SendMem(u"z3");
+  if (at4 && !at5) SendMem(u"z4");  // "z4" and "z5" never come from one call
+  if (at5) SendMem(u"z5");
+}
+
+void TJGdata::S_Attr(int att) {
+  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {
+  S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (exchange_detail::Coincide(x1, y1, x2, y2)) return;
+  SendMem(LineRecord(x1, y1, x2, y2));
+}
+
+void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+
+void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+
+void TJGdata::S_PLine() {
+  // Bounded by the storage too, so a count left behind by DataFree cannot read past it.
+  const int n = std::min(t_PLineN, static_cast<int>(t_PLine.size()));
+  if (n <= 0) return;
+  if (n == 1) {
+    S_Line(t_PLine[0].x1, t_PLine[0].y1, t_PLine[0].x2, t_PLine[0].y2);
+    return;
+  }
+  S_PLineStart();
+  for (int i = 0; i < n; ++i) S_Line(t_PLine[i].x1, t_PLine[i].y1, t_PLine[i].x2, t_PLine[i].y2);
+  S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  ++t_PLineN;
+  t_PLine.resize(static_cast<std::size_t>(t_PLineN));
+  t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
