@@ -1,1 +1,356 @@
 #include "MyFunc.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "number_syntax.h"
+#include "platform.h"
+
+// "浮動小数点数のオーバーフロー" in UTF-8, spelled as bytes so that no compiler's source
+// character set can change it.
+FloatOverflowError::FloatOverflowError()
+    : std::overflow_error(
+          "\xE6\xB5\xAE\xE5\x8B\x95\xE5\xB0\x8F\xE6\x95\xB0\xE7\x82\xB9\xE6\x95\xB0\xE3\x81\xAE"
+          "\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC") {}
+
+namespace {
+
+// A NUL code unit ends the text: "12\0junk" reads as "12".
+std::u16string_view UpToNul(std::u16string_view s) {
+  return s.substr(0, s.find(u'\0'));
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexValue(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Skips the leading blanks (U+0020 only) and one sign; returns true for "-".
+bool SkipBlanksAndSign(std::u16string_view s, std::size_t& i) {
+  while (i < s.size() && s[i] == u' ') ++i;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) return s[i++] == u'-';
+  return false;
+}
+
+// Rounds a positive, finite |x| to at most 15 significant decimal digits as the number
+// forms require: an 18-digit intermediate, then rounding by its 16th digit.
+// On return digits[0..count) hold the digits without trailing zeros and
+// x = 0.d1d2...dk * 10^exp10.
+struct Decimal {
+  char digits[20];
+  int count;
+  int exp10;
+};
+
+// Reads "d.ddde+XX" or "de+XX" as std::to_chars writes the scientific form.
+void ReadScientific(const char* first, const char* last, Decimal& d) {
+  d.count = 0;
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p != '.') d.digits[d.count++] = *p;
+  }
+  int exp = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), last, exp);
+  d.exp10 = exp + 1;
+}
+
+void DropTrailingZeros(Decimal& d) {
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+Decimal ToDecimal(double ax) {
+  Decimal d;
+  char buf[40];
+  // Fast path: the shortest text that reads back as ax. For a normal double that text
+  // lies within half a unit in the last place of ax, less than 0.12 units of the 15th
+  // significant digit; so when it has 15 digits or fewer, the 18-digit intermediate of ax
+  // agrees with it up to that much and rounding by the 16th digit gives it back.
+  // 0.1 -> "1e-01" (the 18-digit intermediate 0.100000000000000006 rounds to 0.1 too).
+  if (ax >= DBL_MIN) {
+    auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+    ReadScientific(buf, r.ptr, d);
+    if (d.count <= 15) return d;
+  }
+  // 18 significant digits, then 15 by the 16th: 2/3 -> 6.66666666666666630e-01
+  // -> 0.666666666666667; 9999999999999999 -> 1.00000000000000000e+16 -> 0.1 * 10^17.
+  auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 17);
+  ReadScientific(buf, r.ptr, d);
+  const bool up = d.digits[15] >= '5';
+  d.count = 15;
+  if (up) {
+    int i = 14;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {  // 9.99999999999999|5 -> 1.0, one place higher
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.exp10;
+    }
+  }
+  DropTrailingZeros(d);
+  return d;
+}
+
+template <typename Char>
+Char* PutAscii(Char* out, const char* text) {
+  while (*text) *out++ = static_cast<Char>(*text++);
+  return out;
+}
+
+// The decimal exponent of the leading significant digit of an already validated real,
+// saturated far beyond the double range: "123.4e5" -> 7, "0.00120" -> -3, "0" -> INT_MIN.
+// Only used to tell an overflow from an underflow.
+long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
+  long long pos = 0;  // exponent of the digit being looked at, before the exponent part
+  std::size_t dot = mantissa.find(u'.');
+  long long intDigits = static_cast<long long>(dot == mantissa.npos ? mantissa.size() : dot);
+  pos = intDigits - 1;
+  for (char16_t c : mantissa) {
+    if (c == u'.') continue;
+    if (c != u'0') return pos + exponent;
+    --pos;
+  }
+  return LLONG_MIN;
+}
+
+}  // namespace
+
+namespace support_detail {
+
+int StrToIntView(std::u16string_view text) noexcept {
+  const std::u16string_view s = UpToNul(text);
+  std::size_t i = 0;
+  const bool negative = SkipBlanksAndSign(s, i);
+  if (i == s.size()) return 0;  // "", "  ", "-"
+
+  bool hex = false;
+  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+    hex = true;
+    ++i;
+  } else if (s[i] == u'0' && i + 1 < s.size() && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == s.size()) return 0;  // "$", "0x"
+
+  if (hex) {
+    // At most 8 significant digits, taken as 32 bits: "$FFFFFFFF" -> -1,
+    // "-$FFFFFFFF" -> 1, "$000000001" -> 1, "$100000000" -> invalid.
+    std::uint32_t value = 0;
+    int significant = 0;
+    for (; i < s.size(); ++i) {
+      const int v = HexValue(s[i]);
+      if (v < 0) return 0;
+      if (significant > 0 || v != 0) {
+        if (++significant > 8) return 0;
+      }
+      value = value * 16u + static_cast<std::uint32_t>(v);
+    }
+    return static_cast<int>(negative ? 0u - value : value);
+  }
+
+  // Decimal with the sign in the range check: "-2147483648" is valid, "2147483648" not.
+  const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint32_t value = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return 0;
+    const std::uint32_t digit = s[i] - u'0';
+    if (value > (limit - digit) / 10u) return 0;
+    value = value * 10u + digit;
+  }
+  return static_cast<int>(negative ? 0u - value : value);
+}
+
+double StrToFloatView(std::u16string_view text) {
+  const std::u16string_view s = UpToNul(text);
+  std::size_t i = 0;
+  const bool negative = SkipBlanksAndSign(s, i);
+  if (i == s.size()) return 0;  // "", "  ", "+"
+
+  const std::size_t start = i;
+  std::size_t digits = 0;
+  for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+  if (i < s.size() && s[i] == u'.') {
+    for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+  }
+  const std::size_t mantissaEnd = i;
+  long long exponent = 0;
+  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negativeExponent = s[i++] == u'-';
+    if (i == s.size() || !IsDigit(s[i])) return 0;  // "1E", "1E+"
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - u'0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != s.size()) return 0;  // "12.5 ", "1,5", "0x10"
+  if (digits == 0) return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3"
+
+  // The text is now known to be ASCII; std::from_chars converts a narrow copy of it
+  // (without the sign, which it does not accept in the "+" form) correctly rounded.
+  const std::u16string_view number = s.substr(start);
+  char small[64];
+  std::string large;
+  char* first = small;
+  if (number.size() > sizeof small) {
+    large.resize(number.size());
+    first = large.data();
+  }
+  char* last = std::transform(number.begin(), number.end(), first,
+                              [](char16_t c) { return static_cast<char>(c); });
+  double value = 0;
+  const auto result = std::from_chars(first, last, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Either beyond the largest double ("1E400") or below half the smallest subnormal
+    // ("1E-400"). Any text whose leading digit is at 10^1 or above cannot underflow, one
+    // at 10^0 or below cannot overflow.
+    if (LeadingExponent(s.substr(start, mantissaEnd - start), exponent) > 0) {
+      throw FloatOverflowError();
+    }
+    value = 0;
+  }
+  return negative ? -value : value;
+}
+
+std::size_t FloatToChars(double x, char16_t (&out)[kFloatTextMax]) noexcept {
+  char16_t* p = out;
+  if (std::isnan(x)) return static_cast<std::size_t>(PutAscii(p, "NAN") - out);
+  if (std::signbit(x) && x != 0) *p++ = u'-';
+  if (std::isinf(x)) return static_cast<std::size_t>(PutAscii(p, "INF") - out);
+  if (x == 0) return static_cast<std::size_t>(PutAscii(out, "0") - out);  // also -0.0
+
+  const Decimal d = ToDecimal(std::fabs(x));
+  const int e = d.exp10;
+  if (e > 0 && e <= 15) {
+    // 1234.5 -> "1234.5"; 1e14 -> "100000000000000" (padded with zeros)
+    for (int k = 0; k < e; ++k) *p++ = k < d.count ? static_cast<char16_t>(d.digits[k]) : u'0';
+    if (d.count > e) {
+      *p++ = u'.';
+      for (int k = e; k < d.count; ++k) *p++ = static_cast<char16_t>(d.digits[k]);
+    }
+  } else if (e <= 0 && e >= -3) {
+    // 0.00012 is 0.12 * 10^-3 -> "0.00012"
+    *p++ = u'0';
+    *p++ = u'.';
+    for (int k = 0; k < -e; ++k) *p++ = u'0';
+    for (int k = 0; k < d.count; ++k) *p++ = static_cast<char16_t>(d.digits[k]);
+  } else {
+    // 0.000015 is 0.15 * 10^-4 -> "1.5E-5"; 1234567890123456 -> "1.23456789012346E15"
+    *p++ = static_cast<char16_t>(d.digits[0]);
+    if (d.count > 1) {
+      *p++ = u'.';
+      for (int k = 1; k < d.count; ++k) *p++ = static_cast<char16_t>(d.digits[k]);
+    }
+    *p++ = u'E';
+    char buf[8];
+    const auto r = std::to_chars(buf, buf + sizeof buf, e - 1);
+    for (const char* q = buf; q != r.ptr; ++q) *p++ = static_cast<char16_t>(*q);
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace support_detail
+
+int StrToIntVal(const std::u16string& s) { return support_detail::StrToIntView(s); }
+
+std::u16string IntToText(int n) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  return std::u16string(buf, r.ptr);
+}
+
+double StrToFloatVal(const std::u16string& s) { return support_detail::StrToFloatView(s); }
+
+std::u16string FloatToText(double x) {
+  char16_t buf[support_detail::kFloatTextMax];
+  return std::u16string(buf, support_detail::FloatToChars(x, buf));
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) {
+  // hypot keeps the squares from overflowing: (0, 0)-(1e200, 0) is 1e200, not infinity.
+  return std::hypot(x2 - x1, y2 - y1);
+}
+
+int TextLength(const std::u16string& s) {
+  return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX));
+}
+
+std::u16string CharAt(const std::u16string& s, int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= s.size()) return {};
+  return std::u16string(1, s[static_cast<std::size_t>(i)]);
+}
+
+int PosZero(const std::u16string& sub, const std::u16string& s) {
+  if (sub.empty() || s.empty()) return -1;
+  const std::size_t pos = s.find(sub);
+  return pos == s.npos || pos > INT_MAX ? -1 : static_cast<int>(pos);
+}
+
+std::u16string SubFrom(const std::u16string& s, int i) {
+  if (i < 0) return s;
+  if (static_cast<std::size_t>(i) >= s.size()) return {};
+  return s.substr(static_cast<std::size_t>(i));
+}
+
+std::u16string SubRange(const std::u16string& s, int i, int n) {
+  // "abcdef" from -2, 3 units -> "abc": a negative start moves to 0, n stays.
+  if (n <= 0) return {};
+  const std::size_t start = i < 0 ? 0 : static_cast<std::size_t>(i);
+  if (start >= s.size()) return {};
+  return s.substr(start, static_cast<std::size_t>(n));
+}
+
+std::u16string StripBlanks(const std::u16string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (char16_t c : s) {
+    if (c > u' ' && c != u'\u3000') out.push_back(c);
+  }
+  return out;
+}
+
+bool IsHalfWidthChar(const std::u16string& s) {
+  // Whole-string order, as the callers pass one character: " " <= s <= "~" or
+  // "｡" <= s <= "ﾟ". A longer text such as "~a" lies above "~" and is false.
+  const std::u16string_view v = s;
+  return (v >= u" " && v <= u"~") || (v >= u"\uFF61" && v <= u"\uFF9F");
+}
+
+int SurrogateKind(const std::u16string& s) {
+  if (s.empty()) return 0;
+  const char16_t c = s[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+bool FileExistsSafe(const std::u16string& name) {
+  return !name.empty() && platform::FileExists(name);
+}
+
+bool DeleteFileSafe(const std::u16string& name) {
+  return !name.empty() && platform::DeleteFile(name);
+}
+
+bool EscapePressed() { return platform::EscapeKeyDown(); }
+
+int MakeRGB(int r, int g, int b) {
+  // 32-bit wrap-around: MakeRGB(256, 0, 0) is 256, the red spilling into the green byte.
+  const std::uint32_t v = static_cast<std::uint32_t>(r) + static_cast<std::uint32_t>(g) * 256u +
+                          static_cast<std::uint32_t>(b) * 65536u;
+  return static_cast<int>(v);
+}

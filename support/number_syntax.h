@@ -1,0 +1,26 @@
+// The number forms of the support routines on string views and character buffers, for
+// callers that convert many fields and do not want a std::u16string per number (the
+// exchange-file reader and the output commands). StrToIntVal, StrToFloatVal and
+// FloatToText are thin wrappers over these, so both paths give identical results.
+// Not installed: internal to the libraries.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace support_detail {
+
+/// StrToIntVal on a view: same syntax, same result (0 for empty or invalid text).
+int StrToIntView(std::u16string_view s) noexcept;
+
+/// StrToFloatVal on a view: same syntax, same result (0 for empty or invalid text).
+/// Throws FloatOverflowError (MyFunc.h) exactly when the rounded value would be infinite.
+double StrToFloatView(std::u16string_view s);
+
+/// Room for the longest text FloatToText writes ("-1.23456789012345E-308" is 22 units).
+inline constexpr std::size_t kFloatTextMax = 32;
+
+/// FloatToText into out; returns the number of code units written (no terminator).
+std::size_t FloatToChars(double x, char16_t (&out)[kFloatTextMax]) noexcept;
+
+}  // namespace support_detail
