@@ -2,6 +2,9 @@
 // executable's path, the Escape key and the system's ANSI code page. Implemented in
 // platform_win32.cpp (Win32 API) and platform_posix.cpp (POSIX and iconv).
 // Not installed: the libraries use it internally.
+//
+// <windows.h> defines DeleteFile as a macro: a file that includes it and calls
+// platform::DeleteFile must #undef DeleteFile first.
 #pragma once
 
 #include <optional>
@@ -11,10 +14,14 @@
 namespace platform {
 
 /// True when path names an existing file (not a folder); links are followed.
+/// False for an empty or unusable name. Never throws.
 bool FileExists(std::u16string_view path);
 
-/// Deletes the file; false when the name is unusable or the file was not deleted.
-/// Never throws.
+/// Deletes the file. False, with no attempt, for a name that is not a usable path (empty,
+/// blank, a NUL character, a folder that does not exist; on Windows also 248 characters or
+/// more without the \\?\ prefix, characters that paths may not hold, unsupported forms),
+/// and false whenever the file was not deleted (missing, a folder, read-only, access
+/// denied, open elsewhere). Never throws.
 bool DeleteFile(std::u16string_view path);
 
 /// The whole file as bytes, or nothing when it cannot be opened or read.
@@ -23,8 +30,8 @@ bool DeleteFile(std::u16string_view path);
 std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly = false);
 
 /// Creates or truncates the file and writes bytes in one operation. When creating or
-/// writing fails, whatever file now has that name is deleted and false is returned.
-/// Never throws.
+/// writing fails, whatever file now has that name is deleted (if it can be) and false is
+/// returned. A read-only file is not replaced. Never throws.
 bool WriteFileBytes(std::u16string_view path, std::string_view bytes);
 
 /// Full path of the running executable.
@@ -36,6 +43,31 @@ bool EscapeKeyDown();
 /// The system's ANSI code page: GetACP() on Windows; on POSIX derived from the first
 /// non-empty of LC_ALL, LC_CTYPE, LANG on every call (65001, 932 or 1252).
 unsigned AnsiCodePage();
+
+/// Converts between UTF-16 and the ANSI code page in force when it was made, keeping what
+/// the conversion needs (an iconv descriptor) from call to call: make one per file, not
+/// one per line. Code page 65001 is UTF-8.
+class AnsiCodec {
+public:
+  AnsiCodec();
+  ~AnsiCodec();
+  AnsiCodec(const AnsiCodec&) = delete;
+  AnsiCodec& operator=(const AnsiCodec&) = delete;
+
+  unsigned CodePage() const { return codePage_; }
+
+  /// Appends the text of bytes to out; invalid sequences become U+FFFD.
+  void Decode(std::string_view bytes, std::u16string& out);
+
+  /// Appends text in the code page to out; characters it cannot hold become '?' (under
+  /// 65001 lone surrogates become U+FFFD).
+  void Encode(std::u16string_view text, std::string& out);
+
+private:
+  unsigned codePage_;
+  void* toUtf16_ = nullptr;    // iconv descriptors on POSIX, made on first use
+  void* fromUtf16_ = nullptr;
+};
 
 /// Bytes in the ANSI code page to UTF-16; invalid sequences become U+FFFD.
 std::u16string AnsiToUtf16(std::string_view bytes);

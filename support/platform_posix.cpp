@@ -1,1 +1,287 @@
-#include "MyFunc.h"
+// The platform layer on POSIX systems: UTF-8 file names, and iconv for the ANSI code page,
+// which is taken from the locale variables the way Wine takes it.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <bit>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform.h"
+#include "platform_testing.h"
+#include "textfile.h"
+
+namespace platform {
+namespace {
+
+// Paths become UTF-8 file names; a name holding NUL names no file.
+std::optional<std::string> NativePath(std::u16string_view path) {
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  std::string out;
+  textfile::AppendUtf8FromUtf16(path, out);
+  return out;
+}
+
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0;
+  }
+
+private:
+  int fd_;
+};
+
+// No write permission for anyone stands for the read-only attribute: such a file is
+// neither replaced nor deleted, also when running as root.
+bool IsReadOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsBlank(std::u16string_view s) {
+  for (char16_t c : s) {
+    if (c > u' ') return false;
+  }
+  return true;
+}
+
+void DeleteIfFile(std::u16string_view path) {
+  if (FileExists(path)) DeleteFile(path);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+const char* IconvName(unsigned codePage) { return codePage == 932 ? "CP932" : "CP1252"; }
+
+const char* Utf16Name() {
+  return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+}
+
+iconv_t Descriptor(void*& slot, const char* to, const char* from) {
+  if (!slot) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+    slot = cd;
+  }
+  return static_cast<iconv_t>(slot);
+}
+
+}  // namespace
+
+bool FileExists(std::u16string_view path) {
+  auto native = NativePath(path);
+  struct stat st;
+  return native && ::stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DeleteFile(std::u16string_view path) {
+  if (IsBlank(path)) return false;
+  auto native = NativePath(path);
+  if (!native) return false;
+  // The folder must exist: "missing/x" is refused without an attempt.
+  std::size_t slash = native->find_last_of('/');
+  if (slash != std::string::npos) {
+    std::string folder = slash == 0 ? "/" : native->substr(0, slash);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  }
+  struct stat st;
+  if (::lstat(native->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
+  return ::unlink(native->c_str()) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareReadOnly*/) {
+  auto native = NativePath(path);
+  if (!native) return std::nullopt;
+  Fd fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  std::string bytes;
+  bytes.resize(S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0);
+  std::size_t have = 0;
+  while (true) {
+    if (have == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew
+    ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    have += std::size_t(n);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+  bool failNow = testing::detail::failNextWrite;
+  testing::detail::failNextWrite = false;
+  auto native = NativePath(path);
+  if (!native) return false;
+  struct stat st;
+  if (::stat(native->c_str(), &st) == 0 && IsReadOnly(st)) return false;  // nothing to delete
+  bool ok = false;
+  {
+    Fd fd(::open(native->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() >= 0 && !failNow) {
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += std::size_t(n);
+      }
+      ok = done == bytes.size();
+    }
+    if (fd.get() >= 0 && !fd.Close()) ok = false;
+  }
+  if (!ok) DeleteIfFile(path);
+  return ok;
+}
+
+std::u16string ExecutablePath() {
+  if (testing::detail::executablePath) return *testing::detail::executablePath;
+  std::string buffer(256, '\0');
+  while (true) {
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return {};
+    if (std::size_t(n) < buffer.size()) {
+      buffer.resize(std::size_t(n));
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::u16string out;
+  textfile::AppendUtf16FromUtf8(buffer, out);
+  return out;
+}
+
+bool EscapeKeyDown() {
+  return testing::detail::escapeKeyDown.value_or(false);
+}
+
+unsigned AnsiCodePage() {
+  // "ja_JP.SJIS@mod": the codeset lies between the dot and the at sign; a value without a
+  // dot is taken whole, so "UTF-8" alone counts too. The locale need not be installed.
+  const char* value = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) {
+      value = v;
+      break;
+    }
+  }
+  if (!value) return 1252;
+  std::string_view codeset(value);
+  if (std::size_t dot = codeset.find('.'); dot != std::string_view::npos) {
+    codeset.remove_prefix(dot + 1);
+  }
+  codeset = codeset.substr(0, codeset.find('@'));
+  for (std::string_view utf8 : {"UTF-8", "utf8"}) {
+    if (EqualsIgnoreCase(codeset, utf8)) return 65001;
+  }
+  for (std::string_view sjis : {"SJIS", "Shift_JIS", "shiftjis", "CP932", "PCK"}) {
+    if (EqualsIgnoreCase(codeset, sjis)) return 932;
+  }
+  return 1252;
+}
+
+AnsiCodec::AnsiCodec() : codePage_(AnsiCodePage()) {}
+
+AnsiCodec::~AnsiCodec() {
+  if (toUtf16_) iconv_close(static_cast<iconv_t>(toUtf16_));
+  if (fromUtf16_) iconv_close(static_cast<iconv_t>(fromUtf16_));
+}
+
+void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
+  if (codePage_ == 65001) {
+    textfile::AppendUtf16FromUtf8(bytes, out);
+    return;
+  }
+  iconv_t cd = Descriptor(toUtf16_, Utf16Name(), IconvName(codePage_));
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (unsigned char c : bytes) out.push_back(c < 0x80 ? char16_t(c) : char16_t(0xFFFD));
+    return;
+  }
+  // Every byte of these code pages gives at most one UTF-16 code unit.
+  std::size_t old = out.size();
+  out.resize(old + bytes.size());
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* dst = reinterpret_cast<char*>(out.data() + old);
+  std::size_t dstLeft = bytes.size() * 2;
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != std::size_t(-1)) break;
+    if (errno == E2BIG) break;  // cannot happen, see above
+    // EILSEQ, or EINVAL for a lead byte at the end: one U+FFFD for the byte.
+    const char16_t replacement = 0xFFFD;
+    std::memcpy(dst, &replacement, 2);
+    dst += 2;
+    dstLeft -= 2;
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(old + (bytes.size() * 2 - dstLeft) / 2);
+}
+
+void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
+  if (codePage_ == 65001) {
+    textfile::AppendUtf8FromUtf16(text, out);
+    return;
+  }
+  iconv_t cd = Descriptor(fromUtf16_, IconvName(codePage_), Utf16Name());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
+    return;
+  }
+  // At most two bytes per code unit in these code pages.
+  std::size_t old = out.size();
+  out.resize(old + text.size() * 2);
+  char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+  std::size_t inLeft = text.size() * 2;
+  char* dst = out.data() + old;
+  std::size_t dstLeft = text.size() * 2;
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != std::size_t(-1)) break;
+    if (errno == E2BIG) break;
+    // One '?' for the character: a surrogate pair counts as one.
+    char16_t c;
+    std::memcpy(&c, in, 2);
+    std::size_t skip = 2;
+    if (c >= 0xD800 && c <= 0xDBFF && inLeft >= 4) {
+      char16_t next;
+      std::memcpy(&next, in + 2, 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) skip = 4;
+    }
+    *dst++ = '?';
+    --dstLeft;
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(out.size() - dstLeft);
+}
+
+}  // namespace platform

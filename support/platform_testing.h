@@ -6,14 +6,23 @@
 
 namespace platform::testing {
 
+namespace detail {
+// Read by the platform implementations; set only through the functions below.
+inline std::optional<std::u16string> executablePath;
+inline std::optional<bool> escapeKeyDown;
+inline bool failNextWrite = false;
+}  // namespace detail
+
 /// Replaces the executable's path (nullopt restores the real one).
-void SetExecutablePath(std::optional<std::u16string> path);
+inline void SetExecutablePath(std::optional<std::u16string> path) {
+  detail::executablePath = std::move(path);
+}
 
 /// Replaces the Escape key state (nullopt restores the real one).
-void SetEscapeKeyDown(std::optional<bool> down);
+inline void SetEscapeKeyDown(std::optional<bool> down) { detail::escapeKeyDown = down; }
 
 /// Makes the next WriteFileBytes fail after it has created the file (so the failure path
 /// that deletes the partial file runs).
-void FailNextWrite();
+inline void FailNextWrite() { detail::failNextWrite = true; }
 
 }  // namespace platform::testing

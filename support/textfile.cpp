@@ -1,1 +1,323 @@
-#include "MyFunc.h"
+#include "textfile.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace textfile {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Index of the first byte at or after i that is not ASCII, or size.
+std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size) {
+  while (i + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080u) break;
+    i += 8;
+  }
+  while (i < size && p[i] < 0x80) ++i;
+  return i;
+}
+
+// The length of the well-formed UTF-8 sequence at p[i] (1..4), or 0 when it is not one.
+// With maximal set, *maximal receives the length of its longest well-formed prefix
+// (at least 1), which is the part that one U+FFFD replaces.
+std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t i, std::size_t size,
+                           std::size_t* maximal) {
+  unsigned char lead = p[i];
+  std::size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 3;
+    if (lead == 0xE0) lo = 0xA0;       // E0 80..9F would be overlong
+    else if (lead == 0xED) hi = 0x9F;  // ED A0..BF would be a surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 4;
+    if (lead == 0xF0) lo = 0x90;       // overlong
+    else if (lead == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    if (maximal) *maximal = 1;  // C0, C1, F5..FF and stray continuation bytes
+    return 0;
+  }
+  std::size_t n = 1;
+  for (; n < need && i + n < size; ++n) {
+    unsigned char c = p[i + n];
+    if (n == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) break;
+  }
+  if (n == need) return need;
+  if (maximal) *maximal = n;
+  return 0;
+}
+
+char32_t Utf8Value(const unsigned char* p, std::size_t n) {
+  switch (n) {
+    case 2: return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    case 3: return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    default:
+      return (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
+             (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+  }
+}
+
+void AppendAscii(const unsigned char* p, std::size_t n, std::u16string& out) {
+  std::size_t old = out.size();
+  out.resize(old + n);
+  char16_t* d = out.data() + old;
+  for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
+}
+
+// Hands the lines of an 8-bit text (already cut at its NUL) to sink; lines without bytes
+// above 0x7F are widened directly, others go through decode(line, buffer).
+template <class DecodeFn>
+void SplitByteLines(const unsigned char* p, std::size_t size, LineSinkFn sink, void* context,
+                    DecodeFn&& decode) {
+  std::u16string line;
+  std::size_t start = 0;
+  while (start < size) {
+    std::size_t i = start;
+    unsigned char high = 0;
+    while (i < size) {
+      unsigned char c = p[i];
+      if (c <= '\r' && (c == '\r' || c == '\n')) break;
+      high |= c;
+      ++i;
+    }
+    line.clear();
+    if (high & 0x80) {
+      decode(std::string_view(reinterpret_cast<const char*>(p + start), i - start), line);
+    } else {
+      AppendAscii(p + start, i - start, line);
+    }
+    sink(context, line);
+    if (i < size && p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+}
+
+void DecodeUtf16Lines(const unsigned char* p, std::size_t size, bool bigEndian, LineSinkFn sink,
+                      void* context) {
+  const std::size_t units = size / 2;
+  const bool oddByte = size % 2 != 0;
+  auto unitAt = [&](std::size_t k) -> char16_t {
+    return bigEndian ? char16_t((p[2 * k] << 8) | p[2 * k + 1])
+                     : char16_t(p[2 * k] | (p[2 * k + 1] << 8));
+  };
+  // The text ends at the first NUL code unit; without one an odd last byte adds U+FFFD.
+  std::size_t end = 0;
+  while (end < units && unitAt(end) != 0) ++end;
+  const bool replacementAtEnd = end == units && oddByte;
+
+  std::u16string line;
+  std::size_t start = 0;
+  while (start < end || (start == end && replacementAtEnd)) {
+    std::size_t i = start;
+    while (i < end) {
+      char16_t c = unitAt(i);
+      if (c == u'\r' || c == u'\n') break;
+      ++i;
+    }
+    line.resize(i - start);
+    constexpr bool kHostLittle = std::endian::native == std::endian::little;
+    if (!bigEndian == kHostLittle) {
+      std::memcpy(line.data(), p + 2 * start, 2 * (i - start));
+    } else {
+      for (std::size_t k = start; k < i; ++k) line[k - start] = unitAt(k);
+    }
+    if (i == end) {
+      // The last line: the odd byte's U+FFFD belongs to it.
+      if (replacementAtEnd) line.push_back(kReplacement);
+      sink(context, line);
+      return;
+    }
+    sink(context, line);
+    if (unitAt(i) == u'\r' && i + 1 < end && unitAt(i + 1) == u'\n') ++i;
+    start = i + 1;
+  }
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (true) {
+    i = SkipAscii(p, i, size);
+    if (i == size) return true;
+    std::size_t n = Utf8SequenceAt(p, i, size, nullptr);
+    if (n == 0) return false;
+    i += n;
+  }
+}
+
+void AppendUtf16FromUtf8(std::string_view bytes, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    std::size_t ascii = SkipAscii(p, i, size);
+    AppendAscii(p + i, ascii - i, out);
+    i = ascii;
+    if (i == size) break;
+    std::size_t maximal = 1;
+    std::size_t n = Utf8SequenceAt(p, i, size, &maximal);
+    if (n == 0) {
+      out.push_back(kReplacement);
+      i += maximal;
+      continue;
+    }
+    char32_t v = Utf8Value(p + i, n);
+    if (v >= 0x10000) {
+      v -= 0x10000;
+      out.push_back(char16_t(0xD800 + (v >> 10)));
+      out.push_back(char16_t(0xDC00 + (v & 0x3FF)));
+    } else {
+      out.push_back(char16_t(v));
+    }
+    i += n;
+  }
+}
+
+void AppendUtf8FromUtf16(std::u16string_view text, std::string& out) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    char32_t v = text[i++];
+    if (v < 0x80) {
+      out.push_back(char(v));
+      continue;
+    }
+    if (IsHighSurrogate(char16_t(v)) && i < size && IsLowSurrogate(text[i])) {
+      v = 0x10000 + ((v - 0xD800) << 10) + (text[i++] - 0xDC00);
+    } else if (v >= 0xD800 && v <= 0xDFFF) {
+      v = kReplacement;  // a lone surrogate has no UTF-8 form
+    }
+    if (v < 0x800) {
+      out.push_back(char(0xC0 | (v >> 6)));
+    } else if (v < 0x10000) {
+      out.push_back(char(0xE0 | (v >> 12)));
+      out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (v >> 18)));
+      out.push_back(char(0x80 | ((v >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+    }
+    out.push_back(char(0x80 | (v & 0x3F)));
+  }
+}
+
+Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t size = bytes.size();
+  if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    std::string_view body = bytes.substr(3);
+    if (!IsValidUtf8(body)) return Encoding::Utf8WithMark;  // strict: no text at all
+    std::size_t end = body.find('\0');
+    if (end == std::string_view::npos) end = body.size();
+    SplitByteLines(p + 3, end, sink, context,
+                   [](std::string_view line, std::u16string& out) { AppendUtf16FromUtf8(line, out); });
+    return Encoding::Utf8WithMark;
+  }
+  if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    DecodeUtf16Lines(p + 2, size - 2, false, sink, context);
+    return Encoding::Utf16LE;
+  }
+  if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    DecodeUtf16Lines(p + 2, size - 2, true, sink, context);
+    return Encoding::Utf16BE;
+  }
+  std::size_t end = bytes.find('\0');
+  if (end == std::string_view::npos) end = size;
+  platform::AnsiCodec codec;
+  SplitByteLines(p, end, sink, context,
+                 [&codec](std::string_view line, std::u16string& out) { codec.Decode(line, out); });
+  return Encoding::Ansi;
+}
+
+LineEncoder::LineEncoder(bool utf8WithMark)
+    : utf8_(utf8WithMark), codePage_(utf8WithMark ? 65001 : platform::AnsiCodePage()) {
+  if (codePage_ == 65001) {
+    utf8_ = true;
+    bytes_ = "\xEF\xBB\xBF";
+  } else {
+    codec_ = std::make_unique<platform::AnsiCodec>();
+  }
+}
+
+LineEncoder::~LineEncoder() = default;
+LineEncoder::LineEncoder(LineEncoder&&) noexcept = default;
+LineEncoder& LineEncoder::operator=(LineEncoder&&) noexcept = default;
+
+void LineEncoder::Convert(std::u16string_view text) {
+  // Plain ASCII runs are copied as they are; the rest goes through the converter.
+  std::size_t i = 0;
+  const std::size_t size = text.size();
+  while (i < size) {
+    std::size_t start = i;
+    while (i < size && text[i] < 0x80) ++i;
+    if (i > start) {
+      std::size_t old = bytes_.size();
+      bytes_.resize(old + (i - start));
+      char* d = bytes_.data() + old;
+      for (std::size_t k = start; k < i; ++k) *d++ = char(text[k]);
+    }
+    start = i;
+    while (i < size && text[i] >= 0x80) ++i;
+    if (i > start) {
+      if (utf8_) AppendUtf8FromUtf16(text.substr(start, i - start), bytes_);
+      else codec_->Encode(text.substr(start, i - start), bytes_);
+    }
+  }
+}
+
+void LineEncoder::Append(std::u16string_view part) {
+  if (part.empty()) return;
+  if (!pending_.empty()) {
+    if (IsLowSurrogate(part.front())) {
+      pending_.push_back(part.front());
+      part.remove_prefix(1);
+    }
+    Convert(pending_);  // the pair, or a lone high surrogate
+    pending_.clear();
+    if (part.empty()) return;
+  }
+  if (IsHighSurrogate(part.back())) {
+    pending_.push_back(part.back());
+    part.remove_suffix(1);
+  }
+  Convert(part);
+}
+
+void LineEncoder::EndLine() {
+  if (!pending_.empty()) {
+    Convert(pending_);
+    pending_.clear();
+  }
+  bytes_ += "\r\n";
+}
+
+}  // namespace textfile
+
+namespace platform {
+
+std::u16string AnsiToUtf16(std::string_view bytes) {
+  std::u16string out;
+  AnsiCodec().Decode(bytes, out);
+  return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  std::string out;
+  AnsiCodec().Encode(text, out);
+  return out;
+}
+
+}  // namespace platform

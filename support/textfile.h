@@ -3,9 +3,13 @@
 // platform.h. Not installed: the libraries use it internally.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "platform.h"
 
 namespace textfile {
 
@@ -22,8 +26,8 @@ using LineSinkFn = void (*)(void* context, std::u16string_view line);
 /// every line to sink in order. A line ends at CR LF, a lone CR or a lone LF; a break at
 /// the very end adds no empty line; a NUL ends the text. UTF-8 after its mark is decoded
 /// strictly: any invalid sequence gives no lines at all. An odd last byte of UTF-16 and
-/// invalid ANSI sequences become U+FFFD. Only one line is held decoded at a time.
-/// Exceptions thrown by sink pass through.
+/// invalid ANSI sequences become U+FFFD. Only one line is held decoded at a time, and the
+/// view handed to sink is valid only during the call. Exceptions thrown by sink pass through.
 Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context);
 
 template <class F>
@@ -31,16 +35,23 @@ Encoding DecodeLines(std::string_view bytes, F&& sink) {
   using Fn = std::remove_reference_t<F>;
   return DecodeLines(
       bytes, [](void* c, std::u16string_view line) { (*static_cast<Fn*>(c))(line); },
-      static_cast<void*>(&sink));
+      const_cast<void*>(static_cast<const void*>(&sink)));
 }
 
 /// Builds the bytes of a text file line by line: every line ends with CR LF. With
 /// utf8WithMark the text is UTF-8 after EF BB BF (lone surrogates become U+FFFD);
 /// otherwise it is in the ANSI code page (characters it cannot hold become '?'), with
-/// the mark as well when that code page is 65001.
+/// the mark as well when that code page is 65001. A surrogate pair split between two
+/// Append calls is kept together.
 class LineEncoder {
 public:
   explicit LineEncoder(bool utf8WithMark);
+  ~LineEncoder();
+  LineEncoder(LineEncoder&&) noexcept;
+  LineEncoder& operator=(LineEncoder&&) noexcept;
+
+  /// Reserves room for about that many bytes in all (saves regrowing a large output).
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   /// Appends part of the current line.
   void Append(std::u16string_view part);
   /// Ends the current line with CR LF.
@@ -50,10 +61,24 @@ public:
   std::string TakeBytes() { return std::move(bytes_); }
 
 private:
+  void Convert(std::u16string_view text);
+
   bool utf8_;
   unsigned codePage_;
+  std::unique_ptr<platform::AnsiCodec> codec_;  // only for a code page other than 65001
   std::u16string pending_;  // a part that ended in a high surrogate waits for its pair
   std::string bytes_;
 };
+
+/// True when bytes are well-formed UTF-8 (no overlong forms, surrogates, values above
+/// U+10FFFF or truncated sequences).
+bool IsValidUtf8(std::string_view bytes);
+
+/// Appends the UTF-16 text of UTF-8 bytes to out; each maximal invalid subsequence
+/// becomes one U+FFFD.
+void AppendUtf16FromUtf8(std::string_view bytes, std::u16string& out);
+
+/// Appends text as UTF-8 to out; lone surrogates become U+FFFD.
+void AppendUtf8FromUtf16(std::u16string_view text, std::string& out);
 
 }  // namespace textfile
