@@ -134,8 +134,13 @@ struct TJwwMojisyu {
   int mc = 0;
 };
 
+namespace exchange_detail {
+struct RecordReader;  // the record reader's effects (reader.cpp)
+}
+
 class TJGdata {
   friend struct TJGdataTestAccess;
+  friend struct exchange_detail::RecordReader;
 
 private:
   // Output state: emit-next flags and the values last sent (also written by the reader).

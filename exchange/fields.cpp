@@ -1,1 +1,110 @@
-#include "JwwGaibu.h"
+// Splitting an exchange-file line into fields, and the values cut out of field 0.
+#include "fields.h"
+
+#include "number_syntax.h"
+
+namespace exchange_detail {
+
+void SplitFields(std::u16string_view line, Fields& fields) {
+  fields.count_ = 0;
+  if (line.empty()) return;
+
+  // Every field is the line's characters minus the dropped ones, so one buffer of the
+  // line's length holds them all, back to back.
+  char16_t* out = fields.inline_;
+  if (line.size() > Fields::kInline) {
+    fields.heap_.resize(line.size());
+    out = fields.heap_.data();
+  }
+  fields.text_ = out;
+
+  int* const start = fields.start_;
+  int* const length = fields.length_;
+  int field = 0;
+  int pos = 0;
+  start[0] = 0;
+  bool separating = true;
+  const char16_t* p = line.data();
+  const char16_t* const end = p + line.size();
+  for (; p != end; ++p) {
+    const char16_t c = *p;
+    if (c > u'"') {  // the common case: letters, digits, every non-ASCII unit
+      if (c == u'=') separating = false;  // kept, and takes the rest of the line
+      out[pos++] = c;
+      continue;
+    }
+    if (separating) {
+      if (c == u' ' || c == u'\t') {
+        if (pos != start[field]) {
+          length[field] = pos - start[field];
+          if (field == Fields::kMaxFields - 1) {
+            // Fields after the 400th are dropped; the count stays 400.
+            fields.count_ = Fields::kMaxFields;
+            return;
+          }
+          start[++field] = pos;
+        }
+        continue;
+      }
+      if (c == u'"') {
+        separating = false;
+        continue;
+      }
+    }
+    if (c < 0x20) continue;  // control characters, and tabs inside a quote
+    out[pos++] = c;
+  }
+  length[field] = pos - start[field];
+  fields.count_ = (field == 0 && length[0] == 0) ? 0 : field + 1;
+}
+
+IndexRef CutHp(std::u16string_view field0) {
+  // Suffixes in search order; the kind is the position in this list plus one.
+  constexpr std::u16string_view kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
+  IndexRef ref;
+  std::size_t cut = field0.size();
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t at = field0.find(kSuffixes[k]);
+    if (at != std::u16string_view::npos) {
+      cut = at;
+      ref.kind = k + 1;
+    }
+  }
+  // "hp12-ln": "ln" is found last, so the number is "12-", which reads as 0.
+  ref.number = cut > 2 ? field0.substr(2, cut - 2) : std::u16string_view();
+  return ref;
+}
+
+std::u16string_view CutHhp(std::u16string_view field0) {
+  constexpr std::u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
+  std::size_t cut = field0.size();
+  for (const std::u16string_view suffix : kSuffixes) {
+    const std::size_t at = field0.find(suffix);
+    if (at != std::u16string_view::npos && at >= 3) cut = at;
+  }
+  return cut > 3 ? field0.substr(3, cut - 3) : std::u16string_view();
+}
+
+int CutHexDigit(std::u16string_view field0) {
+  if (field0.size() < 3) return 0;
+  // "$" is the hexadecimal mark of the integer syntax: "$A" -> 10, "$Z" -> 0.
+  const char16_t text[2] = {u'$', field0[2]};
+  return support_detail::StrToIntView(std::u16string_view(text, 2));
+}
+
+int CutCcDigit(std::u16string_view field0) {
+  if (field0.size() < 3) return 0;
+  const int b = support_detail::StrToIntView(field0.substr(2, 1));
+  return (b >= 0 && b <= 8) ? b : 0;
+}
+
+std::u16string CutName(const Fields& fields) {
+  std::u16string name(fields[0].substr(3));
+  for (int k = 1; k < fields.Count(); ++k) {
+    name += u' ';
+    name += fields[k];
+  }
+  return name;
+}
+
+}  // namespace exchange_detail

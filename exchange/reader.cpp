@@ -1,1 +1,640 @@
+// The exchange-file reader: OpenTempFile fetches the bytes, ReadBytes decodes them into
+// lines, and ParseLine applies the first record rule that takes each line.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "JwwGaibu.h"
+#include "fields.h"
+#include "number_syntax.h"
+#include "platform.h"
+#include "store.h"
+#include "text_kinds.h"
+#include "textfile.h"
+
+namespace exchange_detail {
+
+namespace {
+
+enum class Match : unsigned char {
+  Contains,     // field 0 contains the keyword anywhere
+  Whole,        // field 0 equals the keyword
+  Prefix,       // field 0 begins with the keyword; the rest carries a value
+  TextKeyword,  // field 0 is one of the ten text keywords of kTextKinds
+  Any,          // no keyword: every field 0
+};
+
+struct CountTest {
+  int least;
+  int most;
+  constexpr bool Holds(int count) const { return count >= least && count <= most; }
+};
+constexpr CountTest AnyCount() { return {1, Fields::kMaxFields}; }
+constexpr CountTest AtLeast(int n) { return {n, Fields::kMaxFields}; }
+constexpr CountTest Exactly(int n) { return {n, n}; }
+
+double R(const Fields& f, int k) { return support_detail::StrToFloatView(f[k]); }
+int I(const Fields& f, int k) { return support_detail::StrToIntView(f[k]); }
+// The integer after a two-letter keyword in field 0 ("lc10" -> 10, "lc" -> 0).
+int RestAsInt(const Fields& f) { return support_detail::StrToIntView(f[0].substr(2)); }
+
+struct Point {
+  double x, y;
+};
+
+// Points whose x and y each differ by at most 1e-12 coincide (1e-13 apart: they do).
+bool Coincide(Point a, Point b) {
+  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+}
+
+}  // namespace
+
+// The effects of the record rules. A friend of TJGdata: the effects write its private
+// working state. Each writes the object's fields in record order, so a real beyond the
+// double range (FloatOverflowError) leaves what came before it stored.
+struct RecordReader {
+  using Effect = void (*)(TJGdata&, const Fields&);
+
+  static void Parse(TJGdata& d, std::u16string_view line);
+
+  // Header values.
+  static void ReadZumenFile(TJGdata& d, const Fields& f) { d.ZumenFile = f[0].substr(5); }
+  static void ReadJikukaku(TJGdata& d, const Fields& f) { d.Jikukaku = R(f, 1); }
+  static void ReadLGrpScale(TJGdata& d, const Fields& f) {
+    for (int k = 1; k <= 16; ++k) d.LGrpScale[k - 1] = R(f, k);
+  }
+  static void ReadZumenSize(TJGdata& d, const Fields& f) {
+    d.ZumenXsize = R(f, 1);
+    d.ZumenYsize = R(f, 2);
+  }
+  static void ReadMojisyuW(TJGdata& d, const Fields& f) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[k].mw = R(f, k);
+  }
+  static void ReadMojisyuH(TJGdata& d, const Fields& f) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[k].mh = R(f, k);
+  }
+  static void ReadMojisyuD(TJGdata& d, const Fields& f) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[k].md = R(f, k);
+  }
+  static void ReadMojisyuC(TJGdata& d, const Fields& f) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[k].mc = I(f, k);
+  }
+  static void ReadZusun(TJGdata& d, const Fields&) { d.Zusun = true; }
+  static void ReadArea(TJGdata& d, const Fields& f) {
+    d.AreaX1 = R(f, 1);
+    d.AreaY1 = R(f, 2);
+    d.AreaX2 = R(f, 3);
+    d.AreaY2 = R(f, 4);
+  }
+  static void ReadRGB(TJGdata& d, const Fields& f) {
+    // A line of 400 fields carries 399 values: only the first 356 have a place.
+    const int n = f.Count() - 1 < static_cast<int>(d.RGB.size()) ? f.Count() - 1
+                                                                   : static_cast<int>(d.RGB.size());
+    for (int k = 0; k < n; ++k) d.RGB[k] = I(f, k + 1);
+  }
+
+  // Layer tables. The working layer group and layer may hold anything an output command
+  // was given before the load; entries outside the tables are not written.
+  static int LGrpIndex(const TJGdata& d) {
+    return (d.w_LGrp >= 0 && d.w_LGrp < 16) ? d.w_LGrp : -1;
+  }
+  static int LayIndex(const TJGdata& d) {
+    return (LGrpIndex(d) >= 0 && d.w_Lay >= 0 && d.w_Lay < 16) ? d.w_LGrp * 16 + d.w_Lay : -1;
+  }
+  template <class T>
+  static void Store(std::vector<T>& table, int index, T value) {
+    if (index >= 0 && static_cast<std::size_t>(index) < table.size()) table[index] = std::move(value);
+  }
+  static void ReadLGrpName(TJGdata& d, const Fields& f) {
+    Store(d.LGrpName, LGrpIndex(d), CutName(f));
+  }
+  static void ReadLayName(TJGdata& d, const Fields& f) { Store(d.LayName, LayIndex(d), CutName(f)); }
+
+  // Attribute records: the first of each kind is the host's current value.
+  static void ReadLGrp(TJGdata& d, const Fields& f) {
+    const int g = CutHexDigit(f[0]);
+    if (d.w_FlgLGrp) {
+      d.CurLGrp = g;
+      d.w_FlgLGrp = false;
+    }
+    d.w_LGrp = g;
+    if (f.Count() >= 2) Store(d.LGrpStat, LGrpIndex(d), I(f, 1));
+    d.w_CrvFl = false;
+  }
+  static void ReadLay(TJGdata& d, const Fields& f) {
+    const int l = CutHexDigit(f[0]);
+    if (d.w_FlgLay) {
+      d.CurLay = l;
+      d.w_FlgLay = false;
+    }
+    d.w_Lay = l;
+    if (f.Count() >= 2) Store(d.LayStat, LayIndex(d), I(f, 1));
+    d.w_CrvFl = false;
+  }
+  static void ReadCol(TJGdata& d, const Fields& f) {
+    const int c = RestAsInt(f);
+    if (d.w_FlgCol) {
+      d.CurCol = c;
+      d.w_FlgCol = false;
+    }
+    d.w_Col = c;
+    if (c == 10 && f.Count() >= 2) d.w_SlCol = I(f, 1);  // "lc10 7212414": the solid colour
+    d.w_CrvFl = false;
+  }
+  static void ReadLtp(TJGdata& d, const Fields& f) {
+    const int t = RestAsInt(f);
+    if (d.w_FlgLtp) {
+      d.CurLtp = t;
+      d.w_FlgLtp = false;
+    }
+    d.w_Ltp = t;
+    d.w_CrvFl = false;
+  }
+  static void ReadWid(TJGdata& d, const Fields& f) {
+    const int w = RestAsInt(f);
+    if (d.w_FlgWid) {
+      d.CurWid = w;
+      d.w_FlgWid = false;
+    }
+    d.w_Wid = w;
+    d.w_CrvFl = false;
+    d.WidF = true;
+  }
+  static void ReadFont(TJGdata& d, const Fields& f) {
+    const std::u16string_view font = f[0].substr(3);  // written as cn"$name
+    if (d.CurFont.empty()) d.CurFont = font;
+    d.w_Font = font;
+    d.w_CrvFl = false;
+  }
+  static void ReadMjs(TJGdata& d, const Fields& f) {
+    const int m = RestAsInt(f);
+    const bool free = m == 0 && f.Count() >= 5;  // "cn0 w h d c": the free text type
+    if (d.w_FlgMjs) {
+      d.CurMjs = m;
+      if (free) {
+        d.CurMjsW = R(f, 1);
+        d.CurMjsH = R(f, 2);
+        d.CurMjsD = R(f, 3);
+        d.CurMjsC = I(f, 4);
+      }
+      d.w_FlgMjs = false;
+    }
+    d.w_Mjs = m;
+    if (free) {
+      d.w_MjsW = R(f, 1);
+      d.w_MjsH = R(f, 2);
+      d.w_MjsD = R(f, 3);
+      d.w_MjsC = I(f, 4);
+    }
+    d.w_CrvFl = false;
+  }
+  static void ReadMbs(TJGdata& d, const Fields& f) {
+    d.w_Mbs = CutCcDigit(f[0]);
+    d.w_CrvFl = false;
+  }
+  template <int Bit>
+  static void ReadAttrBit(TJGdata& d, const Fields&) {
+    d.w_Attr |= Bit;
+  }
+  static void ReadPtCol(TJGdata& d, const Fields& f) {
+    d.w_PtCol = RestAsInt(f);
+    d.w_CrvFl = false;
+  }
+
+  // Groups.
+  static void ReadPLine(TJGdata& d, const Fields&) {
+    ++d.w_CrvNo;
+    d.w_CrvFl = true;
+    d.w_DimFl = false;
+  }
+  static void ReadMsg(TJGdata& d, const Fields&) {
+    d.w_DimFl = true;
+    d.w_CrvFl = false;
+  }
+  static void ReadGroupEnd(TJGdata& d, const Fields&) {
+    d.w_CrvFl = false;
+    d.w_DimFl = false;
+  }
+
+  // Index points.
+  static void ReadIPoint(TJGdata& d, const Fields& f) {
+    const IndexRef ref = CutHp(f[0]);
+    const int n = support_detail::StrToIntView(ref.number);
+    if (n < 1 || n > 99 || static_cast<std::size_t>(n) >= d.IPoints.size()) return;
+    TJwwIndPoint& p = d.IPoints[n];
+    p.flg = true;
+    p.x = R(f, 1);
+    p.y = R(f, 2);
+    p.sta = ref.kind;
+    ++d.IPointN;
+  }
+  static void ReadIPNo(TJGdata& d, const Fields& f) {
+    d.w_IPNo = support_detail::StrToIntView(CutHhp(f[0]));
+  }
+
+  // Steps every entity record shares: the arrival-order entry with the list's old count,
+  // the append under the growth rule, and the attributes in force...
+  template <class T>
+  static T& NewEntity(TJGdata& d, int kind, std::vector<T>& list, int& count) {
+    d.AddEntNo(kind, count);
+    T& e = GrowAppend(list, count);
+    d.GetCurAttr(e.att);
+    return e;
+  }
+  // ...and, once its fields are filled, the reset of the one-entity state.
+  static void EndEntity(TJGdata& d) {
+    d.w_Attr = 0;
+    d.w_IPNo = 0;
+    d.w_CrvFl = false;
+    d.w_DimFl = false;
+  }
+
+  static void ReadCircle(TJGdata& d, const Fields& f) {
+    TJwwEntCircle& e = NewEntity(d, 2, d.EntCirc, d.EntCircN);
+    e.cx = R(f, 1);
+    e.cy = R(f, 2);
+    e.cr = R(f, 3);
+    EndEntity(d);
+  }
+  static void ReadArc(TJGdata& d, const Fields& f) {
+    TJwwEntArc& e = NewEntity(d, 3, d.EntArc, d.EntArcN);
+    e.cx = R(f, 1);
+    e.cy = R(f, 2);
+    e.cr = R(f, 3);
+    e.sa = R(f, 4);
+    e.ea = R(f, 5);
+    e.he = R(f, 6);
+    e.ka = R(f, 7);
+    EndEntity(d);
+  }
+
+  // The text type in force gives size and colour: a text's colour is never w_Col.
+  static void FillText(TJGdata& d, TJwwEntText& t, int kind, const Fields& f) {
+    t.no = kind;
+    t.cc = d.w_Mbs;
+    t.cn = d.w_Mjs;
+    if (t.cn >= 1 && t.cn <= 10) {
+      const TJwwMojisyu& m = d.Mojisyu[t.cn];
+      t.mw = m.mw;
+      t.mh = m.mh;
+      t.md = m.md;
+      t.att.Col = m.mc;
+    } else {
+      t.mw = d.w_MjsW;
+      t.mh = d.w_MjsH;
+      t.md = d.w_MjsD;
+      t.att.Col = d.w_MjsC;
+    }
+    t.x1 = R(f, 1);
+    t.y1 = R(f, 2);
+    t.x2 = R(f, 3);
+    t.y2 = R(f, 4);
+    t.fo = d.w_Font;
+    t.st = f[5];
+  }
+  static void ReadText(TJGdata& d, const Fields& f) {
+    const int kind = TextKindOf(f[0]);
+    if (d.w_DimFl && kind == 2) {
+      ReadDimension(d, f);
+      return;
+    }
+    TJwwEntText& t = NewEntity(d, 4, d.EntText, d.EntTextN);
+    FillText(d, t, kind, f);
+    EndEntity(d);
+  }
+  // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
+  static void ReadDimension(TJGdata& d, const Fields& f) {
+    TJwwEntDim& e = NewEntity(d, 7, d.EntDim, d.EntDimN);
+    e.lin.att = d.EntSunLine.att;
+    e.lin.CrvNo = 0;
+    e.lin.x1 = d.EntSunLine.x1;
+    e.lin.y1 = d.EntSunLine.y1;
+    e.lin.x2 = d.EntSunLine.x2;
+    e.lin.y2 = d.EntSunLine.y2;
+    d.GetCurAttr(e.txt.att);
+    FillText(d, e.txt, 2, f);
+    EndEntity(d);
+  }
+
+  static void ReadPoint(TJGdata& d, const Fields& f) {
+    TJwwEntPnt& e = NewEntity(d, 5, d.EntPnt, d.EntPntN);
+    e.px = R(f, 1);
+    e.py = R(f, 2);
+    e.att.Col = d.w_PtCol;
+    EndEntity(d);
+  }
+  static void ReadMark(TJGdata& d, const Fields& f) {
+    TJwwEntMark& e = NewEntity(d, 6, d.EntMark, d.EntMarkN);
+    e.px = R(f, 1);
+    e.py = R(f, 2);
+    e.att.Col = d.w_PtCol;
+    e.bai = R(f, 3);
+    e.ang = R(f, 4);
+    e.cod = I(f, 5);
+    EndEntity(d);
+  }
+  static void ReadBlock(TJGdata& d, const Fields& f) {
+    TJwwEntBlk& e = NewEntity(d, 8, d.EntBlk, d.EntBlkN);
+    e.px = R(f, 1);
+    e.py = R(f, 2);
+    e.nam = f[3];
+    EndEntity(d);
+  }
+
+  // Solids. A point solid whose points coincide is stored as one of fewer points.
+  static void AddSolid2(TJGdata& d, Point a, Point b) {
+    TJwwEntSld2& e = NewEntity(d, 9, d.EntSld2, d.EntSld2N);
+    e.Color = d.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    EndEntity(d);
+  }
+  static void AddSolid3(TJGdata& d, Point a, Point b, Point c) {
+    TJwwEntSld3& e = NewEntity(d, 10, d.EntSld3, d.EntSld3N);
+    e.Color = d.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    e.x3 = c.x;
+    e.y3 = c.y;
+    EndEntity(d);
+  }
+  static void ReadSolid2(TJGdata& d, const Fields& f) {
+    TJwwEntSld2& e = NewEntity(d, 9, d.EntSld2, d.EntSld2N);
+    e.Color = d.w_SlCol;
+    e.x1 = R(f, 1);
+    e.y1 = R(f, 2);
+    e.x2 = R(f, 3);
+    e.y2 = R(f, 4);
+    EndEntity(d);
+  }
+  static void ReadSolid3Points(TJGdata& d, const Fields& f) {
+    const Point p1{R(f, 1), R(f, 2)}, p2{R(f, 3), R(f, 4)}, p3{R(f, 5), R(f, 6)};
+    if (Coincide(p1, p2)) {
+      AddSolid2(d, p1, p3);
+    } else if (Coincide(p2, p3)) {
+      AddSolid2(d, p1, p2);
+    } else {
+      AddSolid3(d, p1, p2, p3);
+    }
+  }
+  static void ReadSolid4Points(TJGdata& d, const Fields& f) {
+    const Point p1{R(f, 1), R(f, 2)}, p2{R(f, 3), R(f, 4)}, p3{R(f, 5), R(f, 6)},
+        p4{R(f, 7), R(f, 8)};
+    const bool c12 = Coincide(p1, p2), c13 = Coincide(p1, p3), c23 = Coincide(p2, p3);
+    const bool c14 = Coincide(p1, p4), c24 = Coincide(p2, p4), c34 = Coincide(p3, p4);
+    if (c12 && c13) {
+      AddSolid2(d, p1, p4);
+    } else if (c23 && c34) {
+      AddSolid2(d, p1, p2);
+    } else if (c12 && c34) {
+      AddSolid2(d, p1, p3);
+    } else if (c14 || c24 || c34) {
+      AddSolid3(d, p1, p2, p3);
+    } else if (c13 || c23) {
+      AddSolid3(d, p1, p2, p4);
+    } else if (c12) {
+      AddSolid3(d, p1, p3, p4);
+    } else {
+      TJwwEntSld4& e = NewEntity(d, 11, d.EntSld4, d.EntSld4N);
+      e.Color = d.w_SlCol;
+      e.x1 = p1.x;
+      e.y1 = p1.y;
+      e.x2 = p2.x;
+      e.y2 = p2.y;
+      e.x3 = p3.x;
+      e.y3 = p3.y;
+      e.x4 = p4.x;
+      e.y4 = p4.y;
+      EndEntity(d);
+    }
+  }
+  // "sc" and "se": seven reals and an integer code.
+  template <int Kind, std::vector<TJwwEntSldC> TJGdata::*List, int TJGdata::*Count>
+  static void ReadSolidC(TJGdata& d, const Fields& f) {
+    TJwwEntSldC& e = NewEntity(d, Kind, d.*List, d.*Count);
+    e.Color = d.w_SlCol;
+    e.cx = R(f, 1);
+    e.cy = R(f, 2);
+    e.cr = R(f, 3);
+    e.he = R(f, 4);
+    e.ka = R(f, 5);
+    e.sa = R(f, 6);
+    e.da = R(f, 7);
+    e.fl = I(f, 8);
+    EndEntity(d);
+  }
+  // "so" and "sg": eight reals, the last the inner radius.
+  template <int Kind, std::vector<TJwwEntSldD> TJGdata::*List, int TJGdata::*Count>
+  static void ReadSolidD(TJGdata& d, const Fields& f) {
+    TJwwEntSldD& e = NewEntity(d, Kind, d.*List, d.*Count);
+    e.Color = d.w_SlCol;
+    e.cx = R(f, 1);
+    e.cy = R(f, 2);
+    e.cr = R(f, 3);
+    e.he = R(f, 4);
+    e.ka = R(f, 5);
+    e.sa = R(f, 6);
+    e.da = R(f, 7);
+    e.ri = R(f, 8);
+    EndEntity(d);
+  }
+
+  // The bare line record: x1 y1 x2 y2 with no keyword. After "msg" it is the dimension
+  // line, waiting for its "cs" text; otherwise a line, in the open polyline group if any.
+  // Only the one-entity state is reset: the groups stay open.
+  static void ReadBareLine(TJGdata& d, const Fields& f) {
+    TJwwEntLine* e;
+    if (d.w_DimFl) {
+      e = &d.EntSunLine;
+      d.GetCurAttr(e->att);
+    } else {
+      e = &NewEntity(d, 1, d.EntLine, d.EntLineN);
+    }
+    e->CrvNo = (d.w_CrvFl && !d.w_DimFl) ? d.w_CrvNo : 0;
+    e->x1 = R(f, 0);
+    e->y1 = R(f, 1);
+    e->x2 = R(f, 2);
+    e->y2 = R(f, 3);
+    d.w_Attr = 0;
+    d.w_IPNo = 0;
+  }
+};
+
+namespace {
+
+struct RecordRule {
+  std::u16string_view key;
+  Match how;
+  CountTest count;
+  RecordReader::Effect apply;
+};
+
+using RR = RecordReader;
+
+// The decision list: the first row whose match and count both hold is applied. A row
+// whose keyword matches but whose count does not lets the search go on ("ci 1 2 3 4 5 6"
+// is no circle and no arc; "pt 1 2 3" is neither point nor mark, so it ends as a bare
+// line record).
+constexpr RecordRule kRules[] = {
+    {u"file=", Match::Contains, AnyCount(), RR::ReadZumenFile},  // first: any field 0
+    {u"hk", Match::Whole, AtLeast(2), RR::ReadJikukaku},
+    {u"hs", Match::Whole, AtLeast(17), RR::ReadLGrpScale},
+    {u"hzs", Match::Whole, AtLeast(3), RR::ReadZumenSize},
+    {u"hcw", Match::Whole, AtLeast(11), RR::ReadMojisyuW},
+    {u"hch", Match::Whole, AtLeast(11), RR::ReadMojisyuH},
+    {u"hcd", Match::Whole, AtLeast(11), RR::ReadMojisyuD},
+    {u"hcc", Match::Whole, AtLeast(11), RR::ReadMojisyuC},
+    {u"bz", Match::Whole, AnyCount(), RR::ReadZusun},
+    {u"hn", Match::Whole, AtLeast(5), RR::ReadArea},
+    {u"hrgb", Match::Whole, AtLeast(9), RR::ReadRGB},
+    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},  // before "lg": "lg" is its prefix
+    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},   // before "ly"
+    {u"lg", Match::Prefix, AnyCount(), RR::ReadLGrp},
+    {u"ly", Match::Prefix, AnyCount(), RR::ReadLay},
+    {u"lc", Match::Prefix, AnyCount(), RR::ReadCol},
+    {u"lt", Match::Prefix, AnyCount(), RR::ReadLtp},
+    {u"lw", Match::Prefix, AnyCount(), RR::ReadWid},
+    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},  // before "cn"
+    {u"cn", Match::Prefix, AnyCount(), RR::ReadMjs},
+    {u"cc", Match::Prefix, AnyCount(), RR::ReadMbs},
+    {u"z1", Match::Whole, AnyCount(), RR::ReadAttrBit<1>},
+    {u"z2", Match::Whole, AnyCount(), RR::ReadAttrBit<2>},
+    {u"z3", Match::Whole, AnyCount(), RR::ReadAttrBit<4>},
+    {u"z4", Match::Whole, AnyCount(), RR::ReadAttrBit<8>},
+    {u"z5", Match::Whole, AnyCount(), RR::ReadAttrBit<16>},
+    {u"pn", Match::Prefix, AnyCount(), RR::ReadPtCol},
+    {u"pl", Match::Whole, AnyCount(), RR::ReadPLine},
+    {u"msg", Match::Whole, AnyCount(), RR::ReadMsg},
+    {u"#", Match::Whole, AnyCount(), RR::ReadGroupEnd},
+    {u"hp", Match::Prefix, AtLeast(3), RR::ReadIPoint},
+    {u"hhp", Match::Prefix, AnyCount(), RR::ReadIPNo},
+    {u"ci", Match::Whole, Exactly(4), RR::ReadCircle},
+    {u"ci", Match::Whole, AtLeast(8), RR::ReadArc},
+    {u"", Match::TextKeyword, AtLeast(6), RR::ReadText},  // "ch" .. "c2"; "cs" after "msg"
+    {u"pt", Match::Whole, Exactly(3), RR::ReadPoint},
+    {u"pt", Match::Whole, AtLeast(6), RR::ReadMark},
+    {u"BL", Match::Whole, AtLeast(4), RR::ReadBlock},
+    {u"sl", Match::Whole, Exactly(5), RR::ReadSolid2},
+    {u"sl", Match::Whole, Exactly(7), RR::ReadSolid3Points},
+    {u"sl", Match::Whole, AtLeast(9), RR::ReadSolid4Points},
+    {u"sc", Match::Whole, AtLeast(9), RR::ReadSolidC<12, &TJGdata::EntSldC, &TJGdata::EntSldCN>},
+    {u"se", Match::Whole, AtLeast(9), RR::ReadSolidC<13, &TJGdata::EntSldE, &TJGdata::EntSldEN>},
+    {u"so", Match::Whole, AtLeast(9), RR::ReadSolidD<14, &TJGdata::EntSldO, &TJGdata::EntSldON>},
+    {u"sg", Match::Whole, AtLeast(9), RR::ReadSolidD<15, &TJGdata::EntSldG, &TJGdata::EntSldGN>},
+    {u"", Match::Any, Exactly(4), RR::ReadBareLine},  // last: any line of four fields
+};
+constexpr int kRuleCount = static_cast<int>(std::size(kRules));
+
+bool Matches(const RecordRule& rule, std::u16string_view field0) {
+  switch (rule.how) {
+    case Match::Contains:
+      return field0.find(rule.key) != std::u16string_view::npos;
+    case Match::Whole:
+      return field0 == rule.key;
+    case Match::Prefix:
+      return field0.substr(0, rule.key.size()) == rule.key;
+    case Match::TextKeyword:
+      return TextKindOf(field0) >= 0;
+    case Match::Any:
+      return true;
+  }
+  return false;
+}
+
+// The rows a field 0 can match, by its first code unit, in list order, so that a line
+// tests a handful of rows, not all of them. Rows without a fixed first character
+// ("file=" anywhere, the bare line record) are in every bucket. Bucket 128 takes every
+// first code unit beyond ASCII.
+constexpr int kBuckets = 129;
+constexpr int kBucketWidth = 16;
+
+struct RuleIndex {
+  std::array<std::array<signed char, kBucketWidth>, kBuckets> rows{};
+};
+
+constexpr bool CanStartWith(const RecordRule& rule, int bucket) {
+  switch (rule.how) {
+    case Match::Contains:
+    case Match::Any:
+      return true;
+    case Match::Whole:
+    case Match::Prefix:
+      return bucket < 128 && rule.key[0] == bucket;
+    case Match::TextKeyword:
+      for (const std::u16string_view key : kTextKinds) {
+        if (bucket < 128 && key[0] == bucket) return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+constexpr RuleIndex BuildIndex() {
+  RuleIndex index{};
+  for (int b = 0; b < kBuckets; ++b) {
+    int n = 0;
+    for (int r = 0; r < kRuleCount; ++r) {
+      if (!CanStartWith(kRules[r], b)) continue;
+      if (n == kBucketWidth - 1) throw "a bucket of the rule index is too small";
+      index.rows[b][n++] = static_cast<signed char>(r);
+    }
+    index.rows[b][n] = -1;
+  }
+  return index;
+}
+
+constexpr RuleIndex kIndex = BuildIndex();
+
+}  // namespace
+
+void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
+  Fields f;
+  SplitFields(line, f);
+  const int count = f.Count();
+  if (count == 0) return;
+  const std::u16string_view field0 = f[0];
+  const char16_t first = field0.empty() ? u'\0' : field0[0];
+  const auto& bucket = kIndex.rows[first < 128 ? first : 128];
+  for (const signed char r : bucket) {
+    if (r < 0) return;
+    const RecordRule& rule = kRules[r];
+    if (rule.count.Holds(count) && Matches(rule, field0)) {
+      rule.apply(d, f);
+      return;
+    }
+  }
+}
+
+}  // namespace exchange_detail
+
+void TJGdata::ParseLine(std::u16string_view line) { exchange_detail::RecordReader::Parse(*this, line); }
+
+void TJGdata::ReadBytes(std::string_view bytes) {
+  // Set before the first line: an overflow that stops the load leaves it in place.
+  MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
+}
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  MojiCode = false;
+  if (!FileExistsSafe(fn)) return false;
+  std::optional<std::string> bytes;
+  try {
+    bytes = platform::ReadFileBytes(fn);
+  } catch (const std::bad_alloc&) {
+    return false;  // too large to hold: as unreadable
+  }
+  if (!bytes) return false;
+  ReadBytes(*bytes);
+  return false;
+}
