@@ -1,0 +1,32 @@
+// The rectangle written into the exchange file after an accepted OK.
+#include "MyFunc.h"
+#include "Unit1.h"
+
+RectangleEdges PlaceRectangle(double w, double h, int placement) {
+  if (placement < 0 || placement > 8) placement = kDefaultPlacement;
+  // Items fill the three columns top to bottom: the column picks x, the row picks y.
+  // Example: 4 ("中中") with w 10.5, h 3 gives left -5.25, bottom -1.5.
+  const int column = placement / 3;
+  const int row = placement % 3;
+  const double dx = column == 0 ? 0.0 : column == 1 ? -w / 2.0 : -w;
+  const double dy = row == 0 ? -h : row == 1 ? -h / 2.0 : 0.0;
+  return {dx, dy, dx + w, dy + h};
+}
+
+void TForm1::WriteRectangle(TJGdata& jg) {
+  const double w = StrToFloatVal(Edit1.Text());
+  const double h = StrToFloatVal(Edit2.Text());
+  const RectangleEdges r = PlaceRectangle(w, h, RadioGroup1.ItemIndex());
+  // The host's current attributes; mode 0 passes colour and line type through unmapped.
+  jg.S_LGrp(jg.CurLGrp);
+  jg.S_Lay(jg.CurLay);
+  jg.S_Col(jg.CurCol, 0);
+  jg.S_Ltp(jg.CurLtp, 0);
+  jg.S_Wid(jg.CurWid);
+  // Counter-clockwise from the bottom-left corner.
+  jg.S_Line(r.left, r.bottom, r.right, r.bottom);
+  jg.S_Line(r.right, r.bottom, r.right, r.top);
+  jg.S_Line(r.right, r.top, r.left, r.top);
+  jg.S_Line(r.left, r.top, r.left, r.bottom);
+  jg.SaveTempFile(AppPath + u"JWC_TEMP.TXT");
+}
