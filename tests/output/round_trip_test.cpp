@@ -1,0 +1,376 @@
+// What the output commands write, saved and read back into a fresh object, gives the
+// entity that was written, with the attributes sent before it. Reals come back as their
+// 15-digit form reads.
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace {
+
+/// A real as it reads back from the file: its 15-digit form, read.
+double Written(double v) { return StrToFloatVal(FloatToText(v)); }
+
+std::u16string TempPath() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  const auto name = "output_round_trip_" + std::to_string(rng()) + ".txt";
+  return (std::filesystem::temp_directory_path() / name).u16string();
+}
+
+/// Attributes sent before an entity, and what the reader must give back.
+struct Attributes {
+  int lgrp = 0, lay = 0, col = 1, ltp = 1, wid = 0, attr = 0;
+};
+
+class RoundTrip : public testing::Test {
+protected:
+  TJGdata out;
+  TJGdata in;
+
+  void SetUp() override {
+    out.WidF = true;  // as after reading a file that carried "lw"
+    out.S_Init();
+  }
+
+  void Send(const Attributes& a) {
+    out.S_LGrp(a.lgrp);
+    out.S_Lay(a.lay);
+    out.S_Col(a.col, 0);
+    out.S_Ltp(a.ltp, 0);
+    out.S_Wid(a.wid);
+    out.S_Attr(a.attr);
+  }
+
+  void SaveAndRead() {
+    const std::u16string path = TempPath();
+    out.SaveTempFile(path);
+    in.OpenTempFile(path);
+    DeleteFileSafe(path);
+  }
+
+  /// The file held exactly one entity, of this kind.
+  void ExpectOnly(int kind) {
+    ASSERT_EQ(in.EntN, 1);
+    EXPECT_EQ(in.EntNo[0].yn, kind);
+    EXPECT_EQ(in.EntNo[0].no, 0);
+  }
+};
+
+/// Layer group, layer, line type, width and attribute bits; the colour apart, since texts,
+/// points and solids take theirs elsewhere.
+void ExpectPlacing(const TJwwEntAttr& got, const Attributes& a) {
+  EXPECT_EQ(got.LGrp, a.lgrp);
+  EXPECT_EQ(got.Lay, a.lay);
+  EXPECT_EQ(got.Ltp, a.ltp);
+  EXPECT_EQ(got.Wid, a.wid);
+  EXPECT_EQ(got.Attr, a.attr);
+  EXPECT_EQ(got.IPNo, 0);
+}
+
+const Attributes kA{10, 15, 5, 3, 2, 1 | 16};  // "lgA", "lyF", "z1" and "z5"
+
+TEST_F(RoundTrip, Line) {
+  Send(kA);
+  const double x1 = 1.0 / 3, y1 = -2.5e-7, x2 = 1e16 / 3, y2 = 12345.678901234567;
+  out.S_Line(x1, y1, x2, y2);
+  SaveAndRead();
+  ExpectOnly(1);
+  const TJwwEntLine& l = in.EntLine[0];
+  ExpectPlacing(l.att, kA);
+  EXPECT_EQ(l.att.Col, 5);
+  EXPECT_EQ(l.CrvNo, 0);
+  EXPECT_EQ(l.x1, Written(x1));
+  EXPECT_EQ(l.y1, Written(y1));
+  EXPECT_EQ(l.x2, Written(x2));
+  EXPECT_EQ(l.y2, Written(y2));
+}
+
+TEST_F(RoundTrip, PolylineIsOneCurve) {
+  const Attributes a{1, 2, 3, 4, 0, 15};  // "z1".."z4"
+  Send(a);
+  for (int i = 0; i < 3; ++i) out.S_PLineSet(i, 0, i + 1, 0.5 * i);
+  out.S_PLine();
+  out.S_Line(0, 0, -1, -1);  // after "#": no curve
+  out.S_PLine();             // the buffer is still there: a second curve
+  SaveAndRead();
+  ASSERT_EQ(in.EntLineN, 7);
+  const int curves[] = {1, 1, 1, 0, 2, 2, 2};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, 1);
+    EXPECT_EQ(in.EntLine[static_cast<std::size_t>(i)].CrvNo, curves[i]);
+  }
+  // The attribute bits went with the first line only.
+  EXPECT_EQ(in.EntLine[0].att.Attr, 15);
+  EXPECT_EQ(in.EntLine[1].att.Attr, 0);
+  EXPECT_EQ(in.EntLine[2].x1, 2);
+  EXPECT_EQ(in.EntLine[2].y2, 1);
+  EXPECT_EQ(in.EntLine[2].att.Col, 3);
+}
+
+TEST_F(RoundTrip, CircleAndArc) {
+  Send(kA);
+  out.S_Circle(1.25, -3, 1.0 / 7);
+  out.S_Attr(2);
+  out.S_Arc(4, 5, 6, 1.0 / 3, 359.9, -0.5, 30);
+  SaveAndRead();
+  ASSERT_EQ(in.EntN, 2);
+  EXPECT_EQ(in.EntNo[0].yn, 2);
+  EXPECT_EQ(in.EntNo[1].yn, 3);
+  const TJwwEntCircle& c = in.EntCirc[0];
+  ExpectPlacing(c.att, kA);
+  EXPECT_EQ(c.att.Col, 5);
+  EXPECT_EQ(c.cx, 1.25);
+  EXPECT_EQ(c.cy, -3);
+  EXPECT_EQ(c.cr, Written(1.0 / 7));
+  const TJwwEntArc& r = in.EntArc[0];
+  EXPECT_EQ(r.att.Attr, 2);
+  EXPECT_EQ(r.att.Col, 5);
+  EXPECT_EQ(r.cx, 4);
+  EXPECT_EQ(r.cy, 5);
+  EXPECT_EQ(r.cr, 6);
+  EXPECT_EQ(r.sa, Written(1.0 / 3));
+  EXPECT_EQ(r.ea, 359.9);
+  EXPECT_EQ(r.he, -0.5);
+  EXPECT_EQ(r.ka, 30);
+}
+
+TEST_F(RoundTrip, TextOfEveryKind) {
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 file" : "ANSI code page file");
+    TJGdata w;
+    w.MojiCode = utf8;
+    w.S_Init();
+    w.S_LGrp(2);
+    w.S_Lay(3);
+    w.S_Col(9, 0);  // a text takes its text type's colour, not this
+    w.S_Mjs(3, 0, 0, 0, 0, 0);
+    w.S_Mbs(4);
+    w.S_Font(u"<ＭＳ 明朝>");
+    const std::u16string st = u" 文字 \"q\"  x ";  // blanks and quotes kept
+    for (int no = 0; no <= 10; ++no) w.S_Text(no, no, 1.0 / 3, 0.5, -2, st);
+    const std::u16string path = TempPath();
+    w.SaveTempFile(path);
+    TJGdata r;
+    r.OpenTempFile(path);
+    DeleteFileSafe(path);
+    if (utf8) {
+      EXPECT_TRUE(r.MojiCode);  // (a UTF-8 ANSI code page writes the mark as well)
+    }
+    ASSERT_EQ(r.EntTextN, 11);
+    for (int no = 0; no <= 10; ++no) {
+      SCOPED_TRACE(no);
+      const TJwwEntText& t = r.EntText[static_cast<std::size_t>(no)];
+      EXPECT_EQ(r.EntNo[static_cast<std::size_t>(no)].yn, 4);
+      EXPECT_EQ(t.no, no == 10 ? 0 : no);  // kind 10 is written "ch"
+      EXPECT_EQ(t.att.LGrp, 2);
+      EXPECT_EQ(t.att.Lay, 3);
+      EXPECT_EQ(t.cc, 4);
+      EXPECT_EQ(t.cn, 3);
+      // The reading object's text type 3, at its defaults.
+      EXPECT_EQ(t.mw, r.Mojisyu[3].mw);
+      EXPECT_EQ(t.mh, r.Mojisyu[3].mh);
+      EXPECT_EQ(t.md, r.Mojisyu[3].md);
+      EXPECT_EQ(t.att.Col, r.Mojisyu[3].mc);
+      EXPECT_EQ(t.x1, no);
+      EXPECT_EQ(t.y1, Written(1.0 / 3));
+      EXPECT_EQ(t.x2, 0.5);
+      EXPECT_EQ(t.y2, -2);
+      EXPECT_TRUE(t.fo == u"<ＭＳ 明朝>");
+      EXPECT_TRUE(t.st == st);
+    }
+  }
+}
+
+TEST_F(RoundTrip, TextOfTheFreeType) {
+  Send(kA);
+  out.S_Mjs(0, 2.5, 1.0 / 3, 0.25, 7, 0);
+  out.S_Text(7, 0, 0, 1, 0, u"A");
+  SaveAndRead();
+  ExpectOnly(4);
+  const TJwwEntText& t = in.EntText[0];
+  ExpectPlacing(t.att, kA);
+  EXPECT_EQ(t.no, 7);
+  EXPECT_EQ(t.cn, 0);
+  EXPECT_EQ(t.mw, 2.5);
+  EXPECT_EQ(t.mh, Written(1.0 / 3));
+  EXPECT_EQ(t.md, 0.25);
+  EXPECT_EQ(t.att.Col, 7);
+  EXPECT_EQ(t.cc, 0);
+  EXPECT_TRUE(t.fo == u"<ＭＳ ゴシック>");  // no font record: the reader's default
+  EXPECT_TRUE(t.st == u"A");
+}
+
+TEST_F(RoundTrip, PointAndMark) {
+  Send(kA);
+  out.S_PCol(7, 0);
+  out.S_Ten(1.0 / 3, -4);
+  out.S_Mark(5, 6, 0, 45.5, 12);  // bai 0 becomes 1, code 12 becomes -3
+  out.S_Mark(5, 6, 2, 0, -7);
+  SaveAndRead();
+  ASSERT_EQ(in.EntN, 3);
+  EXPECT_EQ(in.EntNo[0].yn, 5);
+  EXPECT_EQ(in.EntNo[1].yn, 6);
+  EXPECT_EQ(in.EntNo[2].yn, 6);
+  const TJwwEntPnt& p = in.EntPnt[0];
+  ExpectPlacing(p.att, kA);
+  EXPECT_EQ(p.att.Col, 7);
+  EXPECT_EQ(p.px, Written(1.0 / 3));
+  EXPECT_EQ(p.py, -4);
+  const TJwwEntMark& m = in.EntMark[0];
+  EXPECT_EQ(m.att.Col, 7);
+  EXPECT_EQ(m.att.Attr, 0);
+  EXPECT_EQ(m.px, 5);
+  EXPECT_EQ(m.py, 6);
+  EXPECT_EQ(m.bai, 1);
+  EXPECT_EQ(m.ang, 45.5);
+  EXPECT_EQ(m.cod, -3);
+  EXPECT_EQ(in.EntMark[1].bai, 2);
+  EXPECT_EQ(in.EntMark[1].cod, -7);
+}
+
+TEST_F(RoundTrip, Dimension) {
+  Send(kA);
+  out.S_Mjs(5, 0, 0, 0, 0, 0);
+  out.S_Dim(0, 0, 3, 4, 1.5, 2.5, 0.6, 0.8, u"");
+  out.S_Dim(0, 0, 1.0 / 3, 0, 0, 1, 1, 0, u"");
+  SaveAndRead();
+  ASSERT_EQ(in.EntN, 2);
+  EXPECT_EQ(in.EntLineN, 0);
+  EXPECT_EQ(in.EntTextN, 0);
+  ASSERT_EQ(in.EntDimN, 2);
+  EXPECT_EQ(in.EntNo[0].yn, 7);
+  EXPECT_EQ(in.EntNo[1].yn, 7);
+  EXPECT_EQ(in.EntNo[1].no, 1);
+  const TJwwEntDim& d = in.EntDim[0];
+  // The dimension line, read first, takes the attribute bits; the dimension and its text
+  // come after them.
+  ExpectPlacing(d.lin.att, kA);
+  Attributes noBits = kA;
+  noBits.attr = 0;
+  ExpectPlacing(d.att, noBits);
+  ExpectPlacing(d.txt.att, noBits);
+  EXPECT_EQ(d.lin.att.Col, 5);
+  EXPECT_EQ(d.lin.CrvNo, 0);
+  EXPECT_EQ(d.lin.x1, 0);
+  EXPECT_EQ(d.lin.y1, 0);
+  EXPECT_EQ(d.lin.x2, 3);
+  EXPECT_EQ(d.lin.y2, 4);
+  EXPECT_EQ(d.txt.no, 2);
+  EXPECT_EQ(d.txt.cn, 5);
+  EXPECT_EQ(d.txt.att.Col, in.Mojisyu[5].mc);
+  EXPECT_EQ(d.txt.x1, 1.5);
+  EXPECT_EQ(d.txt.y1, 2.5);
+  EXPECT_EQ(d.txt.x2, 0.6);
+  EXPECT_EQ(d.txt.y2, 0.8);
+  EXPECT_TRUE(d.txt.st == u"5");
+  EXPECT_TRUE(in.EntDim[1].txt.st == u"0.3333333333");
+  EXPECT_EQ(in.EntDim[1].lin.x2, Written(1.0 / 3));
+  EXPECT_EQ(in.EntDim[1].lin.att.Attr, 0);
+}
+
+TEST_F(RoundTrip, SolidsOfEveryKind) {
+  Send(kA);
+  const int rgb = MakeRGB(10, 20, 30);
+  out.S_SCol(rgb);
+  out.S_Solid2(0, 0, 1.0 / 3, 1);
+  out.S_Solid3(0, 0, 1, 0, 0, 1);
+  out.S_Solid4(0, 0, 2, 0, 2, 2, 0, 2);
+  out.S_Solid4(0, 0, 0, 0, 2, 2, 0, 2);  // P1 = P2: the triangle P1, P3, P4
+  out.S_SolidC(1, 2, 3, 0.5, 15, 10, 80, 5);
+  out.S_SolidD(1, 2, 3, 1, 0, 0, 360, 100);
+  out.S_SolidO(1, 2, 10, 1, 0, 0, 90, 9.9);
+  out.S_SColRGB(1, 2, 3);
+  out.S_SolidG(-1, -2, 10, 2, 30, 0, 360, 1.0 / 3);
+  SaveAndRead();
+  ASSERT_EQ(in.EntN, 8);
+  const int kinds[] = {9, 10, 11, 10, 12, 13, 14, 15};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, kinds[i]);
+
+  const TJwwEntSld2& s2 = in.EntSld2[0];
+  ExpectPlacing(s2.att, kA);
+  EXPECT_EQ(s2.att.Col, 10);
+  EXPECT_EQ(s2.Color, rgb);
+  EXPECT_EQ(s2.x2, Written(1.0 / 3));
+  EXPECT_EQ(s2.y2, 1);
+
+  ASSERT_EQ(in.EntSld3N, 2);
+  const TJwwEntSld3& s3 = in.EntSld3[0];
+  EXPECT_EQ(s3.Color, rgb);
+  EXPECT_EQ(s3.att.Col, 10);
+  EXPECT_EQ(s3.att.Attr, 0);
+  EXPECT_EQ(s3.x2, 1);
+  EXPECT_EQ(s3.y3, 1);
+  const TJwwEntSld3& t = in.EntSld3[1];
+  EXPECT_EQ(t.x1, 0);
+  EXPECT_EQ(t.y1, 0);
+  EXPECT_EQ(t.x2, 2);
+  EXPECT_EQ(t.y2, 2);
+  EXPECT_EQ(t.x3, 0);
+  EXPECT_EQ(t.y3, 2);
+
+  const TJwwEntSld4& s4 = in.EntSld4[0];
+  EXPECT_EQ(s4.Color, rgb);
+  EXPECT_EQ(s4.x3, 2);
+  EXPECT_EQ(s4.y3, 2);
+  EXPECT_EQ(s4.x4, 0);
+  EXPECT_EQ(s4.y4, 2);
+
+  const TJwwEntSldC& c = in.EntSldC[0];
+  EXPECT_EQ(c.Color, rgb);
+  EXPECT_EQ(c.att.Col, 10);
+  EXPECT_EQ(c.cx, 1);
+  EXPECT_EQ(c.cy, 2);
+  EXPECT_EQ(c.cr, 3);
+  EXPECT_EQ(c.he, 0.5);
+  EXPECT_EQ(c.ka, 15);
+  EXPECT_EQ(c.sa, 10);
+  EXPECT_EQ(c.da, 80);
+  EXPECT_EQ(c.fl, 5);
+  EXPECT_EQ(in.EntSldE[0].fl, 100);
+  EXPECT_EQ(in.EntSldE[0].da, 360);
+  EXPECT_EQ(in.EntSldE[0].Color, rgb);
+
+  const TJwwEntSldD& o = in.EntSldO[0];
+  EXPECT_EQ(o.Color, rgb);
+  EXPECT_EQ(o.cr, 10);
+  EXPECT_EQ(o.ri, 9.9);
+  const TJwwEntSldD& g = in.EntSldG[0];
+  EXPECT_EQ(g.Color, MakeRGB(1, 2, 3));
+  EXPECT_EQ(g.att.Col, 10);
+  EXPECT_EQ(g.cx, -1);
+  EXPECT_EQ(g.he, 2);
+  EXPECT_EQ(g.ka, 30);
+  EXPECT_EQ(g.ri, Written(1.0 / 3));
+}
+
+// The rectangle tool's own sequence: the host's attributes, then four lines.
+TEST_F(RoundTrip, AttributesAsTheHostHadThem) {
+  out.CurWid = 40000;  // out of range: width 0
+  Send({3, 12, 2, 5, -1, 0});
+  for (int i = 0; i < 4; ++i) out.S_Line(i, 0, i, 10);
+  SaveAndRead();
+  ASSERT_EQ(in.EntLineN, 4);
+  EXPECT_EQ(in.CurLGrp, 3);
+  EXPECT_EQ(in.CurLay, 12);
+  EXPECT_EQ(in.CurCol, 2);
+  EXPECT_EQ(in.CurLtp, 5);
+  EXPECT_EQ(in.CurWid, 0);
+  EXPECT_TRUE(in.WidF);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TJwwEntLine& l = in.EntLine[i];
+    EXPECT_EQ(l.x1, static_cast<double>(i));
+    EXPECT_EQ(l.att.LGrp, 3);
+    EXPECT_EQ(l.att.Lay, 12);
+    EXPECT_EQ(l.att.Col, 2);
+    EXPECT_EQ(l.att.Ltp, 5);
+  }
+}
+
+}  // namespace
