@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Measures the exchange reader and the save against their floors, side by side in one run.
+# Not part of the test run.
+#
+#   scripts/bench-reader.sh [-n RUNS] [-e ENTITIES] [-B BUILD_DIR] [-d DATA_DIR] [--no-save]
+#
+#   -n RUNS      pairs of alternating runs per file (default 7; medians are reported)
+#   -e ENTITIES  entities in the generated files (default 1000000, about 43 MB)
+#   -B DIR       build folder for the "bench" preset (default build/bench)
+#   -d DIR       where the generated files are kept between runs (default DIR/reader-data)
+#   --no-save    skip the save benchmark
+#
+# Load: reader_load (TJGdata::OpenTempFile, run under LC_ALL=ja_JP.SJIS so that a file
+# without a byte-order mark is read in code page 932) against reader_floor (the same file
+# read whole, every number converted with std::from_chars and appended as records of the
+# same sizes, with none of the format's rules). Each pair runs in alternating order;
+# times are measured inside each process, peak memory with /usr/bin/time -v.
+# Goals: load <= 1.5x the floor on the code-page-932 file; peak memory <= 4x the file.
+# Save: save_bench (Google Benchmark) saves a 1,000,000-entry buffer and writes the same
+# bytes with one plain write, interleaved and repeated; goal save <= 2x the plain write.
+#
+# Example, the figures of record:
+#   scripts/bench-reader.sh -n 9
+# A quick look while tuning:
+#   scripts/bench-reader.sh -n 3 -e 200000 --no-save
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=7
+entities=1000000
+build=build/bench
+data=""
+save=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    -n) runs=$2; shift 2 ;;
+    -e) entities=$2; shift 2 ;;
+    -B) build=$2; shift 2 ;;
+    -d) data=$2; shift 2 ;;
+    --no-save) save=0; shift ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+data=${data:-$build/reader-data}
+
+for tool in python3 /usr/bin/time cmake; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+echo "== build ($build)"
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" -j 2 --target reader_floor reader_load save_bench >/dev/null
+bin=$build/bench/reader
+
+mkdir -p "$data"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# key=value lines of a program's output: value KEY FILE
+value() { sed -n "s/^$1=//p" "$2" | head -n 1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One measured run: run NAME FILE OUTPUT [ENV...] -- appends seconds and max RSS (KB).
+run() {
+  local name=$1 file=$2 out=$3
+  shift 3
+  env "$@" /usr/bin/time -v -o "$out.time" "$bin/$name" "$file" >"$out"
+  value seconds "$out" >>"$out.secs.all"
+  sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$out.time" >>"$out.rss.all"
+}
+
+bench_file() {
+  local encoding=$1
+  local file=$data/exchange-$entities-$encoding.txt
+  if [ ! -s "$file" ] || [ ! -s "$file.counts" ]; then
+    echo "== generating $file"
+    python3 bench/reader/make_exchange_file.py --entities "$entities" --encoding "$encoding" \
+      --seed 1 --out "$file" --counts 2>"$file.counts"
+  fi
+  local size f=$scratch/floor-$encoding r=$scratch/reader-$encoding
+  size=$(stat -c %s "$file")
+  : >"$f.secs.all"; : >"$f.rss.all"; : >"$r.secs.all"; : >"$r.rss.all"
+  for ((i = 1; i <= runs; i++)); do
+    if ((i % 2)); then
+      run reader_floor "$file" "$f"
+      run reader_load "$file" "$r" LC_ALL=ja_JP.SJIS
+    else
+      run reader_load "$file" "$r" LC_ALL=ja_JP.SJIS
+      run reader_floor "$file" "$f"
+    fi
+  done
+  local ft rt frss rrss
+  ft=$(median <"$f.secs.all")
+  rt=$(median <"$r.secs.all")
+  frss=$(median <"$f.rss.all")
+  rrss=$(median <"$r.rss.all")
+  # a reader that drops or invents entities is no faster reader: compare with the generator
+  local diffs=""
+  while IFS== read -r key want; do
+    got=$(value "$key" "$r")
+    [ "$got" = "$want" ] || diffs="$diffs $key=$got(want $want)"
+  done <"$file.counts"
+  printf '\n%s  %s bytes  (%s pairs, medians; all seconds: floor %s / reader %s)\n' \
+    "$(basename "$file")" "$size" "$runs" "$(paste -sd' ' "$f.secs.all")" "$(paste -sd' ' "$r.secs.all")"
+  printf '  floor   %8.3f s   peak %7.1f MB\n' "$ft" "$(awk -v k="$frss" 'BEGIN { print k / 1024 }')"
+  printf '  reader  %8.3f s   peak %7.1f MB   outcome %s\n' "$rt" \
+    "$(awk -v k="$rrss" 'BEGIN { print k / 1024 }')" "$(value outcome "$r")"
+  awk -v r="$rt" -v f="$ft" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
+    goal = (enc == "cp932") ? "  (goal <= 1.5)" : "  (no goal; for comparison)"
+    printf "  LOAD RATIO reader/floor   %6.2f%s\n", r / f, goal
+    printf "  PEAK MEMORY / file size   %6.2f  (goal <= 4)\n", m * 1024 / s
+  }'
+  if [ -n "$diffs" ]; then echo "  ENTITY COUNTS DIFFER from the generator's:$diffs"; else echo "  entity counts match the generator's"; fi
+}
+
+bench_file cp932
+bench_file utf8bom
+
+if [ "$save" = 1 ]; then
+  echo
+  echo "== save: SaveTempFile of 1,000,000 buffer entries vs one plain write of the same bytes"
+  LC_ALL=ja_JP.SJIS "$bin/save_bench" --dir="$scratch" --benchmark_repetitions="$runs" \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.5 \
+    --benchmark_format=json --benchmark_out="$scratch/save.json" --benchmark_out_format=json \
+    >/dev/null
+  python3 - "$scratch/save.json" <<'EOF'
+import json, sys
+rows = {b["run_name"].replace("/real_time", ""): b["real_time"]
+        for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+for enc in ("ansi", "utf8"):
+    s, p = rows["Save/" + enc], rows["PlainWrite/" + enc]
+    print("  %-5s save %8.1f ms   plain write %8.1f ms   SAVE RATIO %5.2f  (goal <= 2)"
+          % (enc, s, p, s / p))
+EOF
+fi
