@@ -22,10 +22,26 @@ FloatOverflowError::FloatOverflowError()
 
 namespace {
 
-// A NUL code unit ends the text: "12\0junk" reads as "12".
-std::u16string_view UpToNul(std::u16string_view s) {
-  return s.substr(0, s.find(u'\0'));
-}
+// Reads a text one code unit at a time. The end and a NUL code unit look alike, so
+// "12\0junk" reads as "12".
+struct Scanner {
+  std::u16string_view text;
+  std::size_t pos = 0;
+
+  char16_t Peek() const { return pos < text.size() ? text[pos] : u'\0'; }
+  bool AtEnd() const { return Peek() == u'\0'; }
+  bool Take(char16_t c) {
+    if (Peek() != c || c == u'\0') return false;
+    ++pos;
+    return true;
+  }
+  // Leading blanks (U+0020 only) and at most one sign; true for "-".
+  bool TakeBlanksAndSign() {
+    while (Take(u' ')) {
+    }
+    return !Take(u'+') && Take(u'-');
+  }
+};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -34,13 +50,6 @@ int HexValue(char16_t c) {
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
-}
-
-// Skips the leading blanks (U+0020 only) and one sign; returns true for "-".
-bool SkipBlanksAndSign(std::u16string_view s, std::size_t& i) {
-  while (i < s.size() && s[i] == u' ') ++i;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) return s[i++] == u'-';
-  return false;
 }
 
 // Rounds a positive, finite |x| to at most 15 significant decimal digits as the number
@@ -125,37 +134,40 @@ long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
   return LLONG_MIN;
 }
 
+// Double arithmetic rounds each operation once (SSE2, not the x87's wider registers):
+// the condition of the exact fast path of StrToFloatView.
+constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 namespace support_detail {
 
 int StrToIntView(std::u16string_view text) noexcept {
-  const std::u16string_view s = UpToNul(text);
-  std::size_t i = 0;
-  const bool negative = SkipBlanksAndSign(s, i);
-  if (i == s.size()) return 0;  // "", "  ", "-"
+  Scanner in{text};
+  const bool negative = in.TakeBlanksAndSign();
+  if (in.AtEnd()) return 0;  // "", "  ", "-"
 
-  bool hex = false;
-  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+  bool hex = in.Take(u'$') || in.Take(u'x') || in.Take(u'X');
+  if (!hex && in.Peek() == u'0' && in.pos + 1 < text.size() &&
+      (text[in.pos + 1] == u'x' || text[in.pos + 1] == u'X')) {
     hex = true;
-    ++i;
-  } else if (s[i] == u'0' && i + 1 < s.size() && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-    hex = true;
-    i += 2;
+    in.pos += 2;
   }
-  if (i == s.size()) return 0;  // "$", "0x"
+  if (in.AtEnd()) return 0;  // "$", "0x"
 
   if (hex) {
     // At most 8 significant digits, taken as 32 bits: "$FFFFFFFF" -> -1,
     // "-$FFFFFFFF" -> 1, "$000000001" -> 1, "$100000000" -> invalid.
     std::uint32_t value = 0;
     int significant = 0;
-    for (; i < s.size(); ++i) {
-      const int v = HexValue(s[i]);
+    for (; !in.AtEnd(); ++in.pos) {
+      const int v = HexValue(in.Peek());
       if (v < 0) return 0;
-      if (significant > 0 || v != 0) {
-        if (++significant > 8) return 0;
-      }
+      if ((significant > 0 || v != 0) && ++significant > 8) return 0;
       value = value * 16u + static_cast<std::uint32_t>(v);
     }
     return static_cast<int>(negative ? 0u - value : value);
@@ -164,9 +176,9 @@ int StrToIntView(std::u16string_view text) noexcept {
   // Decimal with the sign in the range check: "-2147483648" is valid, "2147483648" not.
   const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
   std::uint32_t value = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return 0;
-    const std::uint32_t digit = s[i] - u'0';
+  for (; !in.AtEnd(); ++in.pos) {
+    if (!IsDigit(in.Peek())) return 0;
+    const std::uint32_t digit = in.Peek() - u'0';
     if (value > (limit - digit) / 10u) return 0;
     value = value * 10u + digit;
   }
@@ -174,35 +186,50 @@ int StrToIntView(std::u16string_view text) noexcept {
 }
 
 double StrToFloatView(std::u16string_view text) {
-  const std::u16string_view s = UpToNul(text);
-  std::size_t i = 0;
-  const bool negative = SkipBlanksAndSign(s, i);
-  if (i == s.size()) return 0;  // "", "  ", "+"
+  Scanner in{text};
+  const bool negative = in.TakeBlanksAndSign();
+  if (in.AtEnd()) return 0;  // "", "  ", "+"
 
-  const std::size_t start = i;
+  // One pass validates the syntax and gathers the mantissa digits for the fast path.
+  const std::size_t start = in.pos;
   std::size_t digits = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
-  if (i < s.size() && s[i] == u'.') {
-    for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+  std::size_t fractionDigits = 0;
+  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, when it is not used
+  for (; IsDigit(in.Peek()); ++in.pos, ++digits) mantissa = mantissa * 10 + (in.Peek() - u'0');
+  if (in.Take(u'.')) {
+    for (; IsDigit(in.Peek()); ++in.pos, ++digits, ++fractionDigits) {
+      mantissa = mantissa * 10 + (in.Peek() - u'0');
+    }
   }
-  const std::size_t mantissaEnd = i;
+  const std::size_t mantissaEnd = in.pos;
   long long exponent = 0;
-  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negativeExponent = s[i++] == u'-';
-    if (i == s.size() || !IsDigit(s[i])) return 0;  // "1E", "1E+"
-    for (; i < s.size() && IsDigit(s[i]); ++i) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - u'0');
+  if (in.Take(u'e') || in.Take(u'E')) {
+    const bool negativeExponent = !in.Take(u'+') && in.Take(u'-');
+    if (!IsDigit(in.Peek())) return 0;  // "1E", "1E+"
+    for (; IsDigit(in.Peek()); ++in.pos) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (in.Peek() - u'0');
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (i != s.size()) return 0;  // "12.5 ", "1,5", "0x10"
-  if (digits == 0) return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3"
+  if (!in.AtEnd()) return 0;  // "12.5 ", "1,5", "0x10"
+  if (digits == 0 || (digits <= 19 && mantissa == 0)) {
+    return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3", "0.000E999"
+  }
 
-  // The text is now known to be ASCII; std::from_chars converts a narrow copy of it
-  // (without the sign, which it does not accept in the "+" form) correctly rounded.
-  const std::u16string_view number = s.substr(start);
+  // Fast path for the usual field: a mantissa up to 2^53 and a power of ten up to 10^22
+  // are both exact doubles, so one multiplication or division rounds correctly, as
+  // std::from_chars would: "1234.5678" -> 12345678 / 10^4.
+  const long long scale = exponent - static_cast<long long>(fractionDigits);
+  if (kExactDoubleArithmetic && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) &&
+      scale >= -22 && scale <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double value = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+    return negative ? -value : value;
+  }
+
+  // Otherwise std::from_chars converts a narrow copy, correctly rounded; the syntax check
+  // has shown the text to be ASCII. The copy leaves out the sign, as from_chars takes no "+".
+  const std::u16string_view number = text.substr(start, in.pos - start);
   char small[64];
   std::string large;
   char* first = small;
@@ -218,7 +245,7 @@ double StrToFloatView(std::u16string_view text) {
     // Either beyond the largest double ("1E400") or below half the smallest subnormal
     // ("1E-400"). Any text whose leading digit is at 10^1 or above cannot underflow, one
     // at 10^0 or below cannot overflow.
-    if (LeadingExponent(s.substr(start, mantissaEnd - start), exponent) > 0) {
+    if (LeadingExponent(text.substr(start, mantissaEnd - start), exponent) > 0) {
       throw FloatOverflowError();
     }
     value = 0;

@@ -215,6 +215,31 @@ TEST(StrToFloatVal, SyntaxTable) {
   }
 }
 
+TEST(StrToFloatVal, AgreesWithFromCharsOnVariedTexts) {
+  // Most fields take a shortcut past std::from_chars; every text must still give the
+  // same double, bit for bit. Mantissas of 1 to 21 digits with the point anywhere and
+  // exponents around the shortcut's limits (|scale| <= 22, mantissa <= 2^53).
+  std::mt19937_64 random(1234);
+  int failures = 0;
+  for (int n = 0; n < 200000 && failures < 10; ++n) {
+    std::string text = random() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 21);
+    const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double want = 0;
+    std::from_chars(text.data(), text.data() + text.size(), want);
+    const double got = StrToFloatVal(Widen(text));
+    if (std::memcmp(&got, &want, sizeof got) != 0) {
+      ++failures;
+      ADD_FAILURE() << text << ": " << Show(got) << " instead of " << Show(want);
+    }
+  }
+}
+
 TEST(StrToFloatVal, LongTextsConvertExactly) {
   // Longer than any fixed buffer: 400 zeros after the point, then the digits.
   std::u16string tiny = u"0." + std::u16string(400, u'0') + u"15e405";
