@@ -1,0 +1,145 @@
+// Splitting a line into fields, and the values cut out of field 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields.h"
+
+namespace {
+
+using exchange_detail::Fields;
+using exchange_detail::SplitFields;
+
+std::vector<std::u16string> Split(std::u16string_view line) {
+  Fields f;
+  SplitFields(line, f);
+  std::vector<std::u16string> out;
+  for (int k = 0; k < f.Count(); ++k) out.emplace_back(f[k]);
+  return out;
+}
+
+using V = std::vector<std::u16string>;
+
+TEST(Fields, Splitting) {
+  struct Case {
+    std::u16string_view line;
+    V want;
+  };
+  const Case kCases[] = {
+      // no record
+      {u"", {}},
+      {u"   ", {}},
+      {u"\"", {}},
+      {u"  \t\"", {}},
+      // blanks and tabs: runs are one separator, leading ones are skipped
+      {u"ci 1 2 3", {u"ci", u"1", u"2", u"3"}},
+      {u"  ci\t 1  2\t\t3", {u"ci", u"1", u"2", u"3"}},
+      // trailing blanks add one empty field
+      {u"ci 1 2 3 ", {u"ci", u"1", u"2", u"3", u""}},
+      {u"ci 1 2   ", {u"ci", u"1", u"2", u""}},
+      // the first double quote takes the rest, blanks and quotes included
+      {u"ch 1 2 3 4 \"a  \"b\" c ", {u"ch", u"1", u"2", u"3", u"4", u"a  \"b\" c "}},
+      {u"ch 1 2 3 4 \"", {u"ch", u"1", u"2", u"3", u"4", u""}},
+      {u"ch 1 2 3 4\"abc", {u"ch", u"1", u"2", u"3", u"4abc"}},
+      {u"cn\"$ＭＳ 明朝 x", {u"cn$ＭＳ 明朝 x"}},
+      // an equals sign is kept and does the same; after a quote it is plain text
+      {u"file=C:\\a b\\c.drw", {u"file=C:\\a b\\c.drw"}},
+      {u"x y=1 \"2", {u"x", u"y=1 \"2"}},
+      {u"ch 1 \"a=b c", {u"ch", u"1", u"a=b c"}},
+      // control characters are dropped, tabs too once inside a quote
+      {u"c\x01i 1\x1F 2", {u"ci", u"1", u"2"}},
+      {u"ch 1 \"a\tb\x7F", {u"ch", u"1", u"ab\x7F"}},
+      {u"\x01\x02", {}},
+      // the full-width blank separates nothing; half-width katakana are ordinary
+      {u"lyn壁\u3000芯 ｱｲｳ", {u"lyn壁\u3000芯", u"ｱｲｳ"}},
+      {u"\uFF61\uFF9F", {u"\uFF61\uFF9F"}},
+      // surrogate pairs stay together; a lone surrogate is kept as it is
+      {u"BL 1 2 \U0001F600x \xD800", {u"BL", u"1", u"2", u"\U0001F600x", u"\xD800"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
+    EXPECT_EQ(Split(c.line), c.want);
+  }
+}
+
+TEST(Fields, AtMostFourHundred) {
+  std::u16string line = u"hrgb";
+  for (int k = 1; k <= 405; ++k) line += u" " + std::u16string(1, static_cast<char16_t>(u'0' + k % 10));
+  Fields f;
+  SplitFields(line, f);
+  EXPECT_EQ(f.Count(), 400);
+  EXPECT_EQ(f[399], u"9");  // the 399th value; the rest is dropped
+
+  // 400 fields and a trailing blank: the empty 401st field is dropped too.
+  std::u16string exact = u"hrgb";
+  for (int k = 1; k <= 399; ++k) exact += u" 7";
+  SplitFields(exact + u"   ", f);
+  EXPECT_EQ(f.Count(), 400);
+  SplitFields(exact, f);
+  EXPECT_EQ(f.Count(), 400);
+}
+
+TEST(Fields, LongLineNeedsNoFixedBuffer) {
+  const std::u16string text(5000, u'x');
+  Fields f;
+  SplitFields(u"ch 1 2 3 4 \"" + text, f);
+  ASSERT_EQ(f.Count(), 6);
+  EXPECT_EQ(f[5], text);
+}
+
+TEST(Fields, HpCutOut) {
+  struct Case {
+    std::u16string_view field0;
+    std::u16string_view number;
+    int kind;
+  };
+  constexpr Case kCases[] = {
+      {u"hp12", u"12", 0},  {u"hp7-", u"7", 1},    {u"hp7ln", u"7", 2},
+      {u"hp7ci", u"7", 3},  {u"hp7ch", u"7", 4},   {u"hp", u"", 0},
+      // the suffix found last in the order "-", "ln", "ci", "ch" wins
+      {u"hp3ch-", u"3", 4}, {u"hp12-ln", u"12-", 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.field0.begin(), c.field0.end()));
+    const auto ref = exchange_detail::CutHp(c.field0);
+    EXPECT_EQ(ref.number, c.number);
+    EXPECT_EQ(ref.kind, c.kind);
+  }
+  EXPECT_EQ(exchange_detail::CutHhp(u"hhp12ln"), u"12");
+  EXPECT_EQ(exchange_detail::CutHhp(u"hhp5"), u"5");
+  EXPECT_EQ(exchange_detail::CutHhp(u"hhp9ch"), u"9");
+  EXPECT_EQ(exchange_detail::CutHhp(u"hhp"), u"");
+}
+
+TEST(Fields, DigitCutOuts) {
+  struct Case {
+    std::u16string_view field0;
+    int want;
+  };
+  constexpr Case kHex[] = {{u"lg0", 0},  {u"lg9", 9},   {u"lgA", 10}, {u"lga", 10}, {u"lgF", 15},
+                           {u"lgf", 15}, {u"lgG", 0},   {u"lg", 0},   {u"ly-", 0},  {u"lyＡ", 0},
+                           {u"ly12", 1}, {u"lyB7", 11}};
+  for (const Case& c : kHex) {
+    SCOPED_TRACE(std::string(c.field0.begin(), c.field0.end()));
+    EXPECT_EQ(exchange_detail::CutHexDigit(c.field0), c.want);
+  }
+  constexpr Case kCc[] = {{u"cc0", 0}, {u"cc8", 8}, {u"cc9", 0}, {u"cc12", 1},
+                          {u"cc", 0},  {u"ccx", 0}, {u"cc-", 0}};
+  for (const Case& c : kCc) {
+    SCOPED_TRACE(std::string(c.field0.begin(), c.field0.end()));
+    EXPECT_EQ(exchange_detail::CutCcDigit(c.field0), c.want);
+  }
+}
+
+TEST(Fields, NameJoinsFurtherFieldsWithOneBlank) {
+  Fields f;
+  SplitFields(u"lyn壁   芯  x", f);
+  EXPECT_EQ(exchange_detail::CutName(f), u"壁 芯 x");
+  SplitFields(u"lgn", f);
+  EXPECT_EQ(exchange_detail::CutName(f), u"");
+  SplitFields(u"lgn a ", f);
+  EXPECT_EQ(exchange_detail::CutName(f), u" a ");  // the name starts after "lgn"
+}
+
+}  // namespace
