@@ -266,19 +266,12 @@ void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
   while (inLeft > 0) {
     if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != std::size_t(-1)) break;
     if (errno == E2BIG) break;
-    // One '?' for the character: a surrogate pair counts as one.
-    char16_t c;
-    std::memcpy(&c, in, 2);
-    std::size_t skip = 2;
-    if (c >= 0xD800 && c <= 0xDBFF && inLeft >= 4) {
-      char16_t next;
-      std::memcpy(&next, in + 2, 2);
-      if (next >= 0xDC00 && next <= 0xDFFF) skip = 4;
-    }
+    // One '?' for each code unit that cannot be written, as Windows does: "??" for a
+    // surrogate pair.
     *dst++ = '?';
     --dstLeft;
-    in += skip;
-    inLeft -= skip;
+    in += 2;
+    inLeft -= 2;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(out.size() - dstLeft);

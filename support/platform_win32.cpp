@@ -87,6 +87,14 @@ bool FolderExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The read-only attribute is checked here as well as by the system, so that a Windows
+// build run with administrator-like rights (Wine as root) keeps such files too.
+bool IsReadOnly(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void DeleteIfFile(std::u16string_view path) {
   if (FileExists(path)) DeleteFile(path);
 }
@@ -112,7 +120,7 @@ bool FileExists(std::u16string_view path) {
 bool DeleteFile(std::u16string_view path) {
   if (!IsUsableName(path)) return false;
   auto native = NativePath(path);
-  if (!native || !FolderExists(*native)) return false;
+  if (!native || !FolderExists(*native) || IsReadOnly(*native)) return false;
   return DeleteFileW(Wide(*native)) != 0;
 }
 
@@ -143,6 +151,7 @@ bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
   testing::detail::failNextWrite = false;
   auto native = NativePath(path);
   if (!native) return false;
+  if (IsReadOnly(*native)) return false;  // not replaced, so nothing to delete
   bool ok = false;
   {
     Handle h(CreateFileW(Wide(*native), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
