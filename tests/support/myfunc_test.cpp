@@ -241,13 +241,12 @@ TEST(StrToFloatVal, AgreesWithFromCharsOnVariedTexts) {
 }
 
 TEST(StrToFloatVal, LongTextsConvertExactly) {
-  // Longer than any fixed buffer: 400 zeros after the point, then the digits.
-  std::u16string tiny = u"0." + std::u16string(400, u'0') + u"15e405";
-  EXPECT_EQ(StrToFloatVal(tiny), 15000.0);
-  std::u16string big = u"1" + std::u16string(300, u'0') + u".000e8";
-  EXPECT_EQ(StrToFloatVal(big), 1e308);
-  EXPECT_THROW(StrToFloatVal(u"1" + std::u16string(309, u'0')), FloatOverflowError);
-  EXPECT_EQ(StrToFloatVal(u"  -" + std::u16string(500, u'0') + u"3"), -3.0);
+  // Longer than any fixed buffer: hundreds of zeros around the significant digits.
+  const std::u16string zeros(400, u'0');
+  EXPECT_EQ(StrToFloatVal(std::u16string(u"0.").append(zeros).append(u"15e405")), 15000.0);
+  EXPECT_EQ(StrToFloatVal(std::u16string(u"1").append(zeros, 0, 300).append(u".000e8")), 1e308);
+  EXPECT_THROW(StrToFloatVal(std::u16string(u"1").append(zeros, 0, 309)), FloatOverflowError);
+  EXPECT_EQ(StrToFloatVal(std::u16string(u"  -").append(zeros).append(u"3")), -3.0);
 }
 
 TEST(StrToFloatVal, OverflowRaises) {
