@@ -30,6 +30,14 @@ std::u16string HexText(int value) {
   return out;
 }
 
+/// Sends one record. The save joins an entry that ends in a double quote with the entry
+/// after it (a text head with its string), so a comment or font name ending in a quote
+/// gets an empty entry to join: 'h#say "hi"' stays one line, the next record another.
+void SendRecord(TJGdata& out, const std::u16string& line) {
+  out.SendMem(line);
+  if (!line.empty() && line.back() == u'"') out.SendMem(std::u16string());
+}
+
 /// Change suppression of the attribute commands: when the emit-next flag is set or the
 /// value differs from the one last sent, send the record, remember the value and clear the
 /// flag. Returns whether the record was sent; when not, nothing changes.
@@ -37,7 +45,7 @@ template <class T, class MakeLine>
 bool SendIfForcedOrChanged(TJGdata& out, bool& flag, T& last, const T& value,
                            MakeLine line) {
   if (!flag && value == last) return false;
-  out.SendMem(line(value));
+  SendRecord(out, line(value));
   last = value;
   flag = false;
   return true;
@@ -68,7 +76,7 @@ void TJGdata::S_Init() {
   w_SlCol = 0;
 }
 
-void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OnOneLine(s)); }
+void TJGdata::S_Comment(const std::u16string& s) { SendRecord(*this, u"h#" + OnOneLine(s)); }
 
 void TJGdata::S_Area() { SendMem(Record(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
 

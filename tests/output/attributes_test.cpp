@@ -304,6 +304,19 @@ TEST(OutputAttributes, StringsStayOnTheirLine) {
            });
 }
 
+// The save joins an entry ending in a double quote with the next entry (a text head with its
+// string); a comment or font ending in a quote is followed by an empty entry to join, so the
+// next record keeps its own line.
+TEST(OutputAttributes, RecordEndingInAQuoteGetsAnEmptyEntry) {
+  RunSteps("quote at the end",
+           {
+               {[](TJGdata& d) { d.S_Comment(u"say \"hi\""); d.S_Line(0, 0, 1, 1); },
+                {"h#say \"hi\"", "", "0 0 1 1"}},
+               {[](TJGdata& d) { d.S_Font(u"x\""); d.S_Font(u"x\""); }, {"cn\"$x\"", ""}},
+               {[](TJGdata& d) { d.S_Comment(u"\"a"); }, {"h#\"a"}},
+           });
+}
+
 TEST(OutputLine, DegenerateLinesDropped) {
   struct Case {
     double x1, y1, x2, y2;

@@ -350,6 +350,22 @@ TEST_F(RoundTrip, SolidsOfEveryKind) {
   EXPECT_EQ(g.ri, Written(1.0 / 3));
 }
 
+// A font and a comment that end in a double quote stay on their own lines in the file and
+// take nothing of the records after them.
+TEST_F(RoundTrip, QuoteAtTheEndOfFontAndComment) {
+  out.S_Comment(u"say \"hi\"");
+  out.S_Font(u"F \"1\"");
+  out.S_Text(0, 0, 0, 1, 0, u"A");
+  out.S_Comment(u"\"");
+  out.S_Circle(0, 0, 1);
+  SaveAndRead();
+  ASSERT_EQ(in.EntN, 2);
+  ASSERT_EQ(in.EntTextN, 1);
+  EXPECT_TRUE(in.EntText[0].fo == u"F \"1\"");
+  EXPECT_TRUE(in.EntText[0].st == u"A");
+  EXPECT_EQ(in.EntCircN, 1);
+}
+
 // The rectangle tool's own sequence: the host's attributes, then four lines.
 TEST_F(RoundTrip, AttributesAsTheHostHadThem) {
   out.CurWid = 40000;  // out of range: width 0
