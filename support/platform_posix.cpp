@@ -118,7 +118,9 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   std::string bytes;
-  bytes.resize(S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0);
+  // One byte more than the size, so that the read that meets the end needs no regrowth
+  // (a copy of the whole file).
+  bytes.resize(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 1);
   std::size_t have = 0;
   while (true) {
     if (have == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew

@@ -132,7 +132,8 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size;
   if (!h.valid() || !GetFileSizeEx(h.get(), &size) || size.QuadPart < 0) return std::nullopt;
-  std::string bytes(std::size_t(size.QuadPart), '\0');
+  // One byte more than the size, so that the read that meets the end needs no regrowth.
+  std::string bytes(std::size_t(size.QuadPart) + 1, '\0');
   std::size_t have = 0;
   while (true) {
     if (have == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew

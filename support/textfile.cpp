@@ -74,6 +74,14 @@ void AppendAscii(const unsigned char* p, std::size_t n, std::u16string& out) {
   for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
 }
 
+// True when some byte of the word is CR or LF (the classic "has a zero byte" test applied
+// to the word with each of them cancelled out).
+bool HasLineBreak(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  std::uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+  return (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+}
+
 // Hands the lines of an 8-bit text (already cut at its NUL) to sink; lines without bytes
 // above 0x7F are widened directly, others go through decode(line, buffer).
 template <class DecodeFn>
@@ -82,21 +90,29 @@ void SplitByteLines(const unsigned char* p, std::size_t size, LineSinkFn sink, v
   std::u16string line;
   std::size_t start = 0;
   while (start < size) {
+    // Find the end of the line, eight bytes at a time while there is no break among them.
     std::size_t i = start;
-    unsigned char high = 0;
-    while (i < size) {
-      unsigned char c = p[i];
-      if (c <= '\r' && (c == '\r' || c == '\n')) break;
-      high |= c;
-      ++i;
+    std::uint64_t high = 0;
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (HasLineBreak(word)) break;
+      high |= word;
+      i += 8;
     }
-    line.clear();
-    if (high & 0x80) {
-      decode(std::string_view(reinterpret_cast<const char*>(p + start), i - start), line);
+    while (i < size && p[i] != '\r' && p[i] != '\n') high |= p[i++];
+    const std::size_t n = i - start;
+    if (high & 0x8080808080808080u) {
+      line.clear();
+      decode(std::string_view(reinterpret_cast<const char*>(p + start), n), line);
+      sink(context, line);
     } else {
-      AppendAscii(p + start, i - start, line);
+      // Plain ASCII: widened into the reused buffer, which only ever grows.
+      if (line.size() < n) line.resize(n);
+      char16_t* d = line.data();
+      for (std::size_t k = 0; k < n; ++k) d[k] = p[start + k];
+      sink(context, std::u16string_view(line.data(), n));
     }
-    sink(context, line);
     if (i < size && p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') ++i;
     start = i + 1;
   }
