@@ -20,3 +20,6 @@ run_preset() {
 run_preset native
 run_preset sanitize
 run_preset windows
+
+# A minute of fuzzing the reader and the save, then a replay of fuzz/regressions.
+bash scripts/fuzz.sh 60
