@@ -44,9 +44,7 @@ while [ $# -gt 0 ]; do
 done
 data=${data:-$build/reader-data}
 
-for tool in python3 /usr/bin/time cmake; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
-done
+bash scripts/install-deps.sh
 
 echo "== build ($build)"
 cmake --preset bench -B "$build" >/dev/null
