@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -619,9 +620,52 @@ void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
 
 void TJGdata::ParseLine(std::u16string_view line) { exchange_detail::RecordReader::Parse(*this, line); }
 
+namespace {
+
+// Below this size growing by doubling costs little.
+constexpr std::size_t kReserveFrom = 1 << 20;
+
+// Room for n elements beyond the count, rounded up to the growth rule's thousands, so that
+// the growth rule's resizes stay within it.
+template <class T>
+void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
+  const std::size_t want = (static_cast<std::size_t>(count) + n + 999) / 1000 * 1000;
+  if (want > list.capacity()) list.reserve(want);
+}
+
+// A large file's lines are mostly bare line records. Growing the line list and the entity
+// sequence by doubling would copy them several times and, at each step, hold the old and
+// the new storage at once, which for a file of a million entities costs more memory than
+// the file itself. So the bytes are counted first (lines, and lines that begin like a
+// number), and both get their room at once. Only for the byte-wide encodings, and only
+// as a hint: the counts are not the record counts, and unused room is never touched.
+void ReserveForFile(TJGdata& d, std::string_view bytes) {
+  if (bytes.size() < 2 || (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+      (bytes[0] == '\xFE' && bytes[1] == '\xFF')) {
+    return;  // UTF-16: no byte-wide keywords to count
+  }
+  std::size_t lines = 0;
+  std::size_t numeric = 0;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.')) ++numeric;
+    ++lines;
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (nl == nullptr) break;
+    p = static_cast<const char*>(nl) + 1;
+  }
+  ReserveMore(d.EntNo, d.EntN, lines);
+  ReserveMore(d.EntLine, d.EntLineN, numeric);
+}
+
+}  // namespace
+
 void TJGdata::ReadBytes(std::string_view bytes) {
   // Set before the first line: an overflow that stops the load leaves it in place.
   MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes);
   textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
 }
 
