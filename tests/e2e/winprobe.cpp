@@ -1,0 +1,161 @@
+// winprobe: the end-to-end tests' eyes inside Wine. It waits until a window of the tool is
+// on screen AND its thread is pumping messages (input sent earlier would be lost, not queued),
+// then prints what a person would see, one item a line, in UTF-8:
+//
+//   window <left> <top> <right> <bottom> <client width> <client height> <title>
+//   focus <class> <left> <top> <right> <bottom>
+//   child <kind> <checked> <left> <top> <right> <bottom> <text>
+//
+// Rectangles are in screen pixels. <kind> is the lower-case window class, or "radio" for a
+// radio button; <checked> is 1 for a checked button, else 0.
+//
+//   winprobe main <title> [limit ms]   the dialog, enabled and with no message box over it
+//   winprobe box <title> [limit ms]    a message box with that caption
+//
+// The dialog and its message boxes share the caption, so they are told apart by content:
+// the dialog is the window with edit fields. Exit code 0 when found, 1 when the limit ran out.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+struct Found {
+  const std::wstring* title;
+  HWND dialog = nullptr;
+  HWND box = nullptr;
+};
+
+// The fields may sit in nested panels, so search the whole tree.
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+  wchar_t cls[64] = {};
+  GetClassNameW(child, cls, 64);
+  if (lstrcmpiW(cls, L"Edit") == 0) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool HasEditInTree(HWND h) {
+  bool found = false;
+  EnumChildWindows(h, FindEdit, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring TextOf(HWND h) {
+  // WM_GETTEXT reaches into the other process (GetWindowText would not read an edit's text).
+  wchar_t buf[512] = {};
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 5000,
+                           &got))
+    return L"";
+  return std::wstring(buf, got);
+}
+
+BOOL CALLBACK FindTop(HWND h, LPARAM param) {
+  auto* f = reinterpret_cast<Found*>(param);
+  if (!IsWindowVisible(h)) return TRUE;
+  wchar_t title[256] = {};
+  GetWindowTextW(h, title, 256);
+  if (*f->title != title) return TRUE;
+  if (HasEditInTree(h))
+    f->dialog = h;
+  else
+    f->box = h;
+  return TRUE;
+}
+
+void Put(const std::wstring& line) {
+  std::wstring text = line + L"\n";
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
+                      nullptr, nullptr);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+std::wstring RectText(const RECT& r) {
+  return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+         std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom);
+}
+
+std::wstring ClassOf(HWND h) {
+  wchar_t cls[64] = {};
+  GetClassNameW(h, cls, 64);
+  std::wstring s = cls;
+  for (auto& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
+BOOL CALLBACK PrintChild(HWND h, LPARAM) {
+  if (!IsWindowVisible(h)) return TRUE;
+  std::wstring kind = ClassOf(h);
+  bool checked = false;
+  if (kind == L"button") {
+    LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) kind = L"radio";
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(h, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &state);
+    checked = state == BST_CHECKED;
+  }
+  RECT r{};
+  GetWindowRect(h, &r);
+  Put(L"child " + kind + L" " + (checked ? L"1 " : L"0 ") + RectText(r) + L" " + TextOf(h));
+  return TRUE;
+}
+
+void Describe(HWND h, const std::wstring& title) {
+  RECT r{}, client{};
+  GetWindowRect(h, &r);
+  GetClientRect(h, &client);
+  Put(L"window " + RectText(r) + L" " + std::to_wstring(client.right) + L" " +
+      std::to_wstring(client.bottom) + L" " + title);
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi) && gi.hwndFocus) {
+    RECT fr{};
+    GetWindowRect(gi.hwndFocus, &fr);
+    Put(L"focus " + ClassOf(gi.hwndFocus) + L" " + RectText(fr));
+  } else {
+    Put(L"focus none");
+  }
+  EnumChildWindows(h, PrintChild, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    Put(L"usage: winprobe main|box <title> [limit ms]");
+    return 2;
+  }
+  const std::wstring mode = argv[1];
+  const std::wstring title = argv[2];
+  const DWORD limit = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 20000;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limit) {
+    Found f{&title};
+    EnumWindows(FindTop, reinterpret_cast<LPARAM>(&f));
+    HWND h = nullptr;
+    if (mode == L"box")
+      h = f.box;
+    else if (f.dialog && !f.box && IsWindowEnabled(f.dialog))
+      h = f.dialog;
+    if (h) {
+      // Returns only once the window's thread takes sent messages, i.e. its loop runs.
+      DWORD_PTR r = 0;
+      DWORD left = limit - (GetTickCount() - start);
+      if (SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, left > 0 ? left : 1, &r)) {
+        Describe(h, title);
+        return 0;
+      }
+    }
+    Sleep(20);
+  }
+  Put(L"timeout: no " + mode + L" window \"" + title + L"\"");
+  return 1;
+}
