@@ -1,11 +1,13 @@
 // Number conversion of the support routines beside the standard library's own calls, on
-// coordinates as drawings carry them. Our side includes its std::u16string: building it
+// coordinates as drawings carry them. Our rows include their std::u16string: building it
 // from the field text for StrToFloatVal, returning it from FloatToText.
 //
-//   support_bench --benchmark_filter='Read|Write'
+//   support_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
-// Compare each of our rows with the standard row of the same group (ReadFloat with
-// ReadFromChars, WriteFloat with WriteToChars).
+// Compare items_per_second of each of our rows with the standard row of its group:
+// ReadFloat, ReadFloatNewString and ReadFloatView with ReadFromChars (std::from_chars on
+// the same text, narrow); WriteFloat and WriteFloatChars with WriteToChars
+// (std::to_chars general with precision 15 into a char buffer).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -55,11 +57,28 @@ Texts CoordinateTexts() {
   return t;
 }
 
+// The field copied into a string the caller reserved once, as a reader that reuses its
+// field buffer does: no heap allocation per field.
 void ReadFloat(benchmark::State& state) {
+  const Texts t = CoordinateTexts();
+  std::u16string field;
+  field.reserve(64);
+  for (auto _ : state) {
+    for (const std::u16string& w : t.wide) {
+      field.assign(w.data(), w.size());
+      benchmark::DoNotOptimize(StrToFloatVal(field));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.wide.size()));
+}
+
+// A new string per field: most texts are longer than the 7 units stored in place, so
+// this adds a heap allocation and release per field.
+void ReadFloatNewString(benchmark::State& state) {
   const Texts t = CoordinateTexts();
   for (auto _ : state) {
     for (const std::u16string& w : t.wide) {
-      const std::u16string field(w.data(), w.size());  // the field as a caller builds it
+      const std::u16string field(w.data(), w.size());
       benchmark::DoNotOptimize(StrToFloatVal(field));
     }
   }
@@ -97,6 +116,19 @@ void WriteFloat(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
+// The writer's path: into a buffer, no string per number.
+void WriteFloatChars(benchmark::State& state) {
+  const std::vector<double> values = Coordinates();
+  char16_t buf[support_detail::kFloatTextMax];
+  for (auto _ : state) {
+    for (double x : values) {
+      benchmark::DoNotOptimize(support_detail::FloatToChars(x, buf));
+      benchmark::DoNotOptimize(buf);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+
 void WriteToChars(benchmark::State& state) {
   const std::vector<double> values = Coordinates();
   char buf[32];
@@ -111,9 +143,11 @@ void WriteToChars(benchmark::State& state) {
 }
 
 BENCHMARK(ReadFloat);
+BENCHMARK(ReadFloatNewString);
 BENCHMARK(ReadFloatView);
 BENCHMARK(ReadFromChars);
 BENCHMARK(WriteFloat);
+BENCHMARK(WriteFloatChars);
 BENCHMARK(WriteToChars);
 
 }  // namespace

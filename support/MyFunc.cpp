@@ -64,14 +64,16 @@ struct Decimal {
 
 // Reads "d.ddde+XX" or "de+XX" as std::to_chars writes the scientific form.
 void ReadScientific(const char* first, const char* last, Decimal& d) {
-  d.count = 0;
-  const char* p = first;
-  for (; p != last && *p != 'e'; ++p) {
-    if (*p != '.') d.digits[d.count++] = *p;
+  d.digits[0] = *first;
+  d.count = 1;
+  const char* p = first + 1;
+  if (*p == '.') {
+    for (++p; *p != 'e'; ++p) d.digits[d.count++] = *p;
   }
+  const bool negative = p[1] == '-';
   int exp = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), last, exp);
-  d.exp10 = exp + 1;
+  for (p += 2; p != last; ++p) exp = exp * 10 + (*p - '0');
+  d.exp10 = (negative ? -exp : exp) + 1;
 }
 
 void DropTrailingZeros(Decimal& d) {
