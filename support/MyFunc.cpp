@@ -52,10 +52,7 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-// Rounds a positive, finite |x| to at most 15 significant decimal digits as the number
-// forms require: an 18-digit intermediate, then rounding by its 16th digit.
-// On return digits[0..count) hold the digits without trailing zeros and
-// x = 0.d1d2...dk * 10^exp10.
+// Decimal digits d1..dk (k <= 20) of a value 0.d1d2...dk * 10^exp10.
 struct Decimal {
   char digits[20];
   int count;
@@ -76,10 +73,8 @@ void ReadScientific(const char* first, const char* last, Decimal& d) {
   d.exp10 = (negative ? -exp : exp) + 1;
 }
 
-void DropTrailingZeros(Decimal& d) {
-  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
-}
-
+// Rounds a positive, finite ax to at most 15 significant digits as the number forms
+// require: an 18-digit intermediate, then rounding by its 16th digit; no trailing zeros.
 Decimal ToDecimal(double ax) {
   Decimal d;
   char buf[40];
@@ -110,24 +105,22 @@ Decimal ToDecimal(double ax) {
       ++d.exp10;
     }
   }
-  DropTrailingZeros(d);
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
 
-template <typename Char>
-Char* PutAscii(Char* out, const char* text) {
-  while (*text) *out++ = static_cast<Char>(*text++);
+char16_t* PutAscii(char16_t* out, const char* text) {
+  while (*text) *out++ = static_cast<char16_t>(*text++);
   return out;
 }
 
 // The decimal exponent of the leading significant digit of an already validated real,
-// saturated far beyond the double range: "123.4e5" -> 7, "0.00120" -> -3, "0" -> INT_MIN.
-// Only used to tell an overflow from an underflow.
+// given as its mantissa and its (saturated) exponent part: "123.4" with 5 -> 7,
+// "0.00120" with 0 -> -3, all zeros -> LLONG_MIN. Tells an overflow from an underflow.
 long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
-  long long pos = 0;  // exponent of the digit being looked at, before the exponent part
-  std::size_t dot = mantissa.find(u'.');
-  long long intDigits = static_cast<long long>(dot == mantissa.npos ? mantissa.size() : dot);
-  pos = intDigits - 1;
+  const std::size_t dot = mantissa.find(u'.');
+  // exponent of the digit being looked at, before the exponent part is added
+  long long pos = static_cast<long long>(dot == mantissa.npos ? mantissa.size() : dot) - 1;
   for (char16_t c : mantissa) {
     if (c == u'.') continue;
     if (c != u'0') return pos + exponent;

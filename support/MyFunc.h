@@ -14,15 +14,18 @@ public:
 };
 
 /// Text to integer: optional blanks, one sign, decimal or "$"/"x"/"X"/"0x"/"0X" hexadecimal
-/// (at most 8 significant digits, taken as 32 bits). Empty or invalid text gives 0.
+/// (at most 8 significant digits, taken as 32 bits). Nothing may follow the number; a NUL
+/// ends the text. Empty or invalid text gives 0, as does a decimal outside the int range.
 int StrToIntVal(const std::u16string& s);
 
 /// Integer in decimal, "-" for negatives, no grouping.
 std::u16string IntToText(int n);
 
-/// Text to real: optional blanks, one sign, digits with an optional "." and exponent.
-/// Empty or invalid text gives 0. Throws FloatOverflowError when the correctly rounded value
-/// would be infinite; an underflow gives the nearest subnormal or zero.
+/// Text to real: optional blanks, one sign, digits with an optional "." and exponent; the
+/// separator is always ".", and a NUL ends the text. Empty or invalid text gives 0, as do
+/// "." and "E5" (no mantissa digits). The result is correctly rounded. Throws
+/// FloatOverflowError when the rounded value would be infinite; an underflow gives the
+/// nearest subnormal or zero.
 double StrToFloatVal(const std::u16string& s);
 
 /// Real to text with 15 significant digits, full stop as separator, fixed form for
