@@ -65,7 +65,10 @@ TEST(Fields, Splitting) {
 
 TEST(Fields, AtMostFourHundred) {
   std::u16string line = u"hrgb";
-  for (int k = 1; k <= 405; ++k) line += u" " + std::u16string(1, static_cast<char16_t>(u'0' + k % 10));
+  for (int k = 1; k <= 405; ++k) {
+    line += u' ';
+    line += static_cast<char16_t>(u'0' + k % 10);
+  }
   Fields f;
   SplitFields(line, f);
   EXPECT_EQ(f.Count(), 400);

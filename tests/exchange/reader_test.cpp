@@ -406,7 +406,10 @@ TEST(Reader, PointSolidsDropCoincidingPoints) {
 
 TEST(Reader, HrgbStopsAtTheTable) {
   std::u16string line = u"hrgb";
-  for (int k = 1; k <= 399; ++k) line += u" " + std::u16string(1, u'0' + k % 10);
+  for (int k = 1; k <= 399; ++k) {
+    line += u' ';
+    line += static_cast<char16_t>(u'0' + k % 10);
+  }
   TJGdata d;
   Access::ParseLine(d, line);
   EXPECT_EQ(d.RGB[0], 1);
