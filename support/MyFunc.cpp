@@ -31,7 +31,7 @@ struct Scanner {
   char16_t Peek() const { return pos < text.size() ? text[pos] : u'\0'; }
   bool AtEnd() const { return Peek() == u'\0'; }
   bool Take(char16_t c) {
-    if (Peek() != c || c == u'\0') return false;
+    if (Peek() != c) return false;
     ++pos;
     return true;
   }
