@@ -402,9 +402,16 @@ case_look() {
 
 failures=0
 # run_case NAME COMMAND...: runs one case in a fresh folder with its own copy of the program.
+# Past the time budget the remaining cases are not started, so that the group ends (and
+# cleans up after itself) well before ctest's limit.
 run_case() {
   CASE_NAME=$1
   shift
+  if [ "$SECONDS" -gt 180 ]; then
+    failures=$((failures + 1))
+    echo "SKIP $CASE_NAME: the group ran out of time"
+    return
+  fi
   CASE=$SLOT/cases/$CASE_NAME
   APP=$CASE/app
   mkdir -p "$APP"
