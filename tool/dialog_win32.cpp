@@ -120,8 +120,9 @@ bool MainWindow::Create(HINSTANCE instance) {
   // their caption and grow rather than wrap or clip it (as an auto-sized label would).
   const DWORD label = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
   const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-  HWND groupBox1 = AddControl(IDC_GROUPBOX1, L"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
-                              0, At(0, 0, 249, 141));
+  // The frames lie below everything they surround and never paint over it.
+  const DWORD frame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
+  HWND groupBox1 = AddControl(IDC_GROUPBOX1, L"BUTTON", u"", frame, 0, At(0, 0, 249, 141));
   AddControl(IDC_LABEL1, L"STATIC", u"横サイズ：", label, 0, At(8, 8, 58, 16));
   HWND edit1 = AddControl(IDC_EDIT1, L"EDIT", u"", edit | WS_GROUP, WS_EX_CLIENTEDGE,
                           At(80, 4, 129, 21));
@@ -129,8 +130,7 @@ bool MainWindow::Create(HINSTANCE instance) {
   AddControl(IDC_LABEL2, L"STATIC", u"縦サイズ：", label, 0, At(8, 32, 58, 16));
   HWND edit2 = AddControl(IDC_EDIT2, L"EDIT", u"", edit, WS_EX_CLIENTEDGE, At(80, 28, 129, 21));
   AddControl(IDC_LABEL4, L"STATIC", u"mm", label, 0, At(215, 31, 22, 16));
-  HWND radioGroup1 = AddControl(IDC_RADIOGROUP1, L"BUTTON", u"配置モード",
-                                WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, kRadioGroup1);
+  HWND radioGroup1 = AddControl(IDC_RADIOGROUP1, L"BUTTON", u"配置モード", frame, 0, kRadioGroup1);
 
   // Three columns filled top to bottom, sized as the group's text height leaves room:
   // with a 16-pixel text height, buttons of 73 x 17 at rows 17, 34 and 51 of the group.
@@ -162,7 +162,6 @@ bool MainWindow::Create(HINSTANCE instance) {
   AddControl(IDOK, L"BUTTON", u"ＯＫ (&Y)", button | WS_GROUP | BS_DEFPUSHBUTTON, 0,
              At(4, kPanel1.top + 4, 85, 35));
   AddControl(IDCANCEL, L"BUTTON", u"キャンセル (&N)", button, 0, At(100, kPanel1.top + 4, 130, 35));
-  // The frames lie below everything they surround.
   SetWindowPos(radioGroup1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(groupBox1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -172,7 +171,7 @@ bool MainWindow::Create(HINSTANCE instance) {
   ImmAssociateContextEx(edit1, nullptr, 0);
   ImmAssociateContextEx(edit2, nullptr, 0);
   SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
-  return true;
+  return controlsCreated_;
 }
 
 HWND MainWindow::AddControl(int id, const wchar_t* className, const std::u16string& text,
@@ -193,7 +192,11 @@ HWND MainWindow::AddControl(int id, const wchar_t* className, const std::u16stri
                                  width, bounds.bottom - bounds.top, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleW(nullptr), nullptr);
-  if (control != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (control == nullptr) {
+    controlsCreated_ = false;
+    return nullptr;
+  }
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
 }
 

@@ -75,6 +75,7 @@ private:
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
   TForm1* form_ = nullptr;
+  bool controlsCreated_ = true;
   bool closed_ = false;
   // While the window is still hidden (FormShow), boxes wait until it appears.
   bool holdBoxes_ = false;
