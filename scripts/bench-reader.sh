@@ -14,7 +14,8 @@
 # without a byte-order mark is read in code page 932) against reader_floor (the same file
 # read whole, every number converted with std::from_chars and appended as records of the
 # same sizes, with none of the format's rules). Each pair runs in alternating order;
-# times are measured inside each process, peak memory with /usr/bin/time -v.
+# wall and CPU times are measured inside each process (on a busy machine the CPU-time
+# ratio is the steadier one), peak memory with /usr/bin/time -v.
 # Goals: load <= 1.5x the floor on the code-page-932 file; peak memory <= 4x the file.
 # Save: save_bench (Google Benchmark) saves a 1,000,000-entry buffer and writes the same
 # bytes with one plain write, interleaved and repeated; goal save <= 2x the plain write.
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
     -B) build=$2; shift 2 ;;
     -d) data=$2; shift 2 ;;
     --no-save) save=0; shift ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -65,6 +66,7 @@ run() {
   shift 3
   env "$@" /usr/bin/time -v -o "$out.time" "$bin/$name" "$file" >"$out"
   value seconds "$out" >>"$out.secs.all"
+  value cpu_seconds "$out" >>"$out.cpu.all"
   sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$out.time" >>"$out.rss.all"
 }
 
@@ -78,7 +80,7 @@ bench_file() {
   fi
   local size f=$scratch/floor-$encoding r=$scratch/reader-$encoding
   size=$(stat -c %s "$file")
-  : >"$f.secs.all"; : >"$f.rss.all"; : >"$r.secs.all"; : >"$r.rss.all"
+  for x in "$f" "$r"; do : >"$x.secs.all"; : >"$x.cpu.all"; : >"$x.rss.all"; done
   for ((i = 1; i <= runs; i++)); do
     if ((i % 2)); then
       run reader_floor "$file" "$f"
@@ -88,9 +90,11 @@ bench_file() {
       run reader_floor "$file" "$f"
     fi
   done
-  local ft rt frss rrss
+  local ft rt fc rc frss rrss
   ft=$(median <"$f.secs.all")
   rt=$(median <"$r.secs.all")
+  fc=$(median <"$f.cpu.all")
+  rc=$(median <"$r.cpu.all")
   frss=$(median <"$f.rss.all")
   rrss=$(median <"$r.rss.all")
   # a reader that drops or invents entities is no faster reader: compare with the generator
@@ -101,12 +105,13 @@ bench_file() {
   done <"$file.counts"
   printf '\n%s  %s bytes  (%s pairs, medians; all seconds: floor %s / reader %s)\n' \
     "$(basename "$file")" "$size" "$runs" "$(paste -sd' ' "$f.secs.all")" "$(paste -sd' ' "$r.secs.all")"
-  printf '  floor   %8.3f s   peak %7.1f MB\n' "$ft" "$(awk -v k="$frss" 'BEGIN { print k / 1024 }')"
-  printf '  reader  %8.3f s   peak %7.1f MB   outcome %s\n' "$rt" \
+  printf '  floor   %8.3f s wall  %8.3f s cpu   peak %7.1f MB\n' "$ft" "$fc" \
+    "$(awk -v k="$frss" 'BEGIN { print k / 1024 }')"
+  printf '  reader  %8.3f s wall  %8.3f s cpu   peak %7.1f MB   outcome %s\n' "$rt" "$rc" \
     "$(awk -v k="$rrss" 'BEGIN { print k / 1024 }')" "$(value outcome "$r")"
-  awk -v r="$rt" -v f="$ft" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
+  awk -v r="$rt" -v f="$ft" -v rc="$rc" -v fc="$fc" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
     goal = (enc == "cp932") ? "  (goal <= 1.5)" : "  (no goal; for comparison)"
-    printf "  LOAD RATIO reader/floor   %6.2f%s\n", r / f, goal
+    printf "  LOAD RATIO reader/floor   %6.2f wall  %6.2f cpu%s\n", r / f, rc / fc, goal
     printf "  PEAK MEMORY / file size   %6.2f  (goal <= 4)\n", m * 1024 / s
   }'
   if [ -n "$diffs" ]; then echo "  ENTITY COUNTS DIFFER from the generator's:$diffs"; else echo "  entity counts match the generator's"; fi

@@ -8,8 +8,10 @@
 //
 //   reader_floor FILE
 //
-// Prints "seconds=" (read and scan, measured inside the process) and the record counts.
+// Prints "seconds=" and "cpu_seconds=" (wall and process CPU time of the read and scan,
+// measured inside the process) and the record counts.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <charconv>
@@ -131,15 +133,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   Store s;
+  const std::clock_t c0 = std::clock();
   auto t0 = std::chrono::steady_clock::now();
   std::string bytes = ReadWhole(argv[1]);
   Scan(s, bytes);
   auto t1 = std::chrono::steady_clock::now();
+  const std::clock_t c1 = std::clock();
 
   double sum = s.single;
   for (const auto& r : s.line) sum += r.x1 + r.y2;
   for (const auto& r : s.text) sum += static_cast<double>(r.st.size());
-  std::printf("seconds=%.6f\n", std::chrono::duration<double>(t1 - t0).count());
+  std::printf("seconds=%.6f\ncpu_seconds=%.6f\n", std::chrono::duration<double>(t1 - t0).count(),
+              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
   std::printf("bytes=%zu\nrecords=%zu\nline=%zu\ncircle=%zu\narc=%zu\ntext=%zu\n", bytes.size(),
               s.no.size(), s.line.size(), s.circ.size(), s.arc.size(), s.text.size());
   std::printf("checksum=%.17g\n", sum);

@@ -1,12 +1,14 @@
 // Loads an exchange file with TJGdata::OpenTempFile, the way the rectangle tool does, and
-// prints how long the load took (measured inside the process), the count of every entity
-// list and a checksum over the loaded values, so that nothing can be optimised away.
+// prints how long the load took (wall and process CPU time, measured inside the process),
+// the count of every entity list and a checksum over the loaded values, so that nothing
+// can be optimised away.
 //
 //   reader_load FILE
 //
 // The ANSI code page comes from LC_ALL as usual: run it under LC_ALL=ja_JP.SJIS for a
 // file without a byte-order mark written in code page 932.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   std::u16string path = FromUtf8(argv[1]);
   TJGdata d;
   const char* outcome = "read";
+  const std::clock_t c0 = std::clock();
   auto t0 = std::chrono::steady_clock::now();
   try {
     d.OpenTempFile(path);
@@ -85,9 +88,11 @@ int main(int argc, char** argv) {
     outcome = "overflow";
   }
   auto t1 = std::chrono::steady_clock::now();
+  const std::clock_t c1 = std::clock();
 
-  std::printf("seconds=%.6f\noutcome=%s\nmojicode=%d\n",
-              std::chrono::duration<double>(t1 - t0).count(), outcome, d.MojiCode ? 1 : 0);
+  std::printf("seconds=%.6f\ncpu_seconds=%.6f\noutcome=%s\nmojicode=%d\n",
+              std::chrono::duration<double>(t1 - t0).count(),
+              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC, outcome, d.MojiCode ? 1 : 0);
   const struct {
     const char* key;
     int n;
