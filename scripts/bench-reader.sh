@@ -72,7 +72,9 @@ run() {
 
 bench_file() {
   local encoding=$1
-  local file=$data/exchange-$entities-$encoding.txt
+  # named after the generator's contents too, so that a changed generator makes new files
+  local file
+  file=$data/exchange-$entities-$encoding-$(sha1sum bench/reader/make_exchange_file.py | cut -c1-8).txt
   if [ ! -s "$file" ] || [ ! -s "$file.counts" ]; then
     echo "== generating $file"
     python3 bench/reader/make_exchange_file.py --entities "$entities" --encoding "$encoding" \

@@ -343,10 +343,10 @@ class Writer:
 
     def line_text(self, x, y):
         v = self.u()
-        if v < 0.65:
+        if v < 0.55:
             d = self.module()
             return "%d %d %d %d" % ((x, y, x + d, y) if self.u() < 0.5 else (x, y, x, y + d))
-        if v < 0.75:
+        if v < 0.67:
             d = self.module() + 0.5
             return "%s %d %s %d" % (real(x + 0.5), y, real(x + 0.5 + d), y)
         c, s = self.unit_vector()
