@@ -41,7 +41,7 @@ fuzz() {
   echo "== $target for $secs s"
   # -max_len covers the largest seed (UTF-16 ones are about 8 KB); -timeout is per input.
   if ! "$build/fuzz/$target" "$work/$target" -max_total_time="$secs" -max_len=16384 \
-      -dict=fuzz/exchange.dict -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 \
+      -dict=fuzz/exchange.dict -timeout=5 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 \
       -artifact_prefix="$findings/$target-" 2>"$work/$target.log"; then
     status=1
     grep -E '^(==[0-9]+==|SUMMARY|broken property|    #[0-9] )' "$work/$target.log" | head -40 || true
