@@ -1,5 +1,6 @@
 // Saving the output buffer over the exchange file.
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "JwwGaibu.h"
@@ -12,6 +13,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     textfile::LineEncoder out(MojiCode);
     // Only the first t_MemN entries count; after DataFree the storage may be shorter.
     const int n = std::min(t_MemN, static_cast<int>(t_Mem.size()));
+    // One allocation for the whole output: every unit is at least one byte, and the rest
+    // (two-byte characters) mostly fits in an eighth more.
+    std::size_t units = 0;
+    for (int i = 0; i < n; ++i) units += t_Mem[i].size();
+    out.Reserve(units + units / 8 + 2 * static_cast<std::size_t>(n) + 16);
     if (n <= 0) {
       out.Append(u"hq");
       out.EndLine();
