@@ -1,6 +1,7 @@
 #include "MyFunc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -43,6 +44,14 @@ struct Scanner {
   }
 };
 
+// Double arithmetic rounds each operation once (SSE2, not the x87's wider registers):
+// the condition of the exact fast paths below.
+constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 int HexValue(char16_t c) {
@@ -75,15 +84,45 @@ void ReadScientific(const char* first, const char* last, Decimal& d) {
 
 // Rounds a positive, finite ax to at most 15 significant digits as the number forms
 // require: an 18-digit intermediate, then rounding by its 16th digit; no trailing zeros.
+// Both fast paths rest on one fact: when a decimal D of at most 15 significant digits
+// reads back as a normal double ax, D is within half a unit in the last place of ax, less
+// than 0.12 units of the 15th digit; the 18-digit intermediate of ax then agrees with D up
+// to that much, and rounding it by the 16th digit gives D back. Example: 0.1 is
+// 0.100000000000000006 at 18 digits, which rounds to 0.1 again.
+//
+// Short decimals between 1e-7 and 1e15, the usual coordinates, without any text
+// conversion: scale ax to 15 integer digits, m = ax * 10^k rounded, and keep m when
+// m / 10^k, one correctly rounded division of exact operands, gives ax back.
+// 1234.5678 -> k = 11, m = 123456780000000 -> digits 12345678, exponent 15 - 11 = 4.
+// Every ax that has such a D is found; a false result means 16 or 17 digits are needed.
+bool ShortDecimal(double ax, Decimal& d) {
+  // ax = f * 2^e2 with f in [0.5, 1); 78913 / 2^18 is log10(2) to 6 digits, so n is the
+  // number of integer digits of ax or one less.
+  const int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(ax) >> 52) & 0x7FF) - 1022;
+  // 1e-7 <= ax < 1e15 keeps k within the table: n >= -7 gives k <= 22, and k >= 1
+  // whenever it is lowered.
+  const int n = (((e2 - 1) * 78913) >> 18) + 1;
+  int k = 15 - n;
+  double scaled = ax * kPowersOfTen[k];
+  if (scaled >= 1e15) scaled = ax * kPowersOfTen[--k];
+  const auto m = static_cast<std::uint64_t>(scaled + 0.5);
+  if (m > 1'000'000'000'000'000u || static_cast<double>(m) / kPowersOfTen[k] != ax) return false;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, m);
+  d.count = 0;
+  for (const char* p = buf; p != r.ptr; ++p) d.digits[d.count++] = *p;
+  d.exp10 = d.count - k;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return true;
+}
+
 Decimal ToDecimal(double ax) {
   Decimal d;
   char buf[40];
-  // Fast path: the shortest text that reads back as ax. For a normal double that text
-  // lies within half a unit in the last place of ax, less than 0.12 units of the 15th
-  // significant digit; so when it has 15 digits or fewer, the 18-digit intermediate of ax
-  // agrees with it up to that much and rounding by the 16th digit gives it back.
-  // 0.1 -> "1e-01" (the 18-digit intermediate 0.100000000000000006 rounds to 0.1 too).
-  if (ax >= DBL_MIN) {
+  if (kExactDoubleArithmetic && ax >= 1e-7 && ax < 1e15) {
+    if (ShortDecimal(ax, d)) return d;
+  } else if (ax >= DBL_MIN) {
+    // Elsewhere the shortest text that reads back as ax: "1e-20", "1.5e+300".
     auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
     ReadScientific(buf, r.ptr, d);
     if (d.count <= 15) return d;
@@ -128,14 +167,6 @@ long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
   }
   return LLONG_MIN;
 }
-
-// Double arithmetic rounds each operation once (SSE2, not the x87's wider registers):
-// the condition of the exact fast path of StrToFloatView.
-constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
-
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 

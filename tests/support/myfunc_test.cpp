@@ -404,6 +404,16 @@ TEST(FloatToText, AgreesWithTheLongWayOnVariedValues) {
     check(std::nextafter(x, HUGE_VAL));
     check(std::nextafter(x, -HUGE_VAL));
   }
+  // Mantissas of 14 to 16 digits at every scale: 15-digit values must take the shortcut,
+  // 16-digit ones must not, and the shortcut's range ends at 1e-7 and 1e15.
+  for (int n = 0; n < 100000; ++n) {
+    const std::uint64_t low[] = {10000000000000u, 100000000000000u, 1000000000000000u};
+    const std::uint64_t first = low[random() % 3];
+    const double mantissa = static_cast<double>(first + random() % (9 * first));
+    const double x = mantissa / std::pow(10.0, static_cast<int>(random() % 40) - 5);
+    check(x);
+    check(std::nextafter(x, HUGE_VAL));
+  }
   // Powers of ten and their neighbours, where the form and the carry change.
   for (int p = -320; p <= 308; ++p) {
     const double x = std::pow(10.0, p);
