@@ -1,10 +1,20 @@
-# CMake package: find_package(exchange) gives the targets exchange::support and exchange::exchange.
+# CMake package: find_package(exchange) gives the targets exchange::support and
+# exchange::exchange, with the public headers in include/exchange.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS support exchange EXPORT exchangeTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
+set(_exchange_libraries support exchange)
+install(TARGETS ${_exchange_libraries} EXPORT exchangeTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Each target names its public headers relative to its own folder.
+foreach(target IN LISTS _exchange_libraries)
+  get_target_property(headers ${target} PUBLIC_HEADER)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(header IN LISTS headers)
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${folder})
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
+  endforeach()
+endforeach()
 install(EXPORT exchangeTargets NAMESPACE exchange:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/exchangeConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake

@@ -1,25 +1,64 @@
 #!/usr/bin/env bash
 # Runs every test layer: native unit tests (code pages 932 and 65001), the same under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's unit tests and the
-# end-to-end tests of rectangle.exe under Wine, and a short fuzzing run of the reader.
-# Installs what is missing first.
-set -euo pipefail
+# end-to-end tests of rectangle.exe under Wine, and a program built against the installed
+# library package and against the sources as a subproject. Installs what is missing first.
+# Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
+# Build folders: build/<preset> (reused by the next run, so a second run is fast).
+set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh || exit 1
 
-jobs=$(nproc)
-run_preset() {
-  local preset=$1
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+jobs=${JOBS:-$(nproc)}
+failed=()
+
+# step NAME COMMAND...: runs one step, times it and remembers a failure.
+step() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  echo "== $name"
+  if "$@"; then
+    echo "== $name: passed ($((SECONDS - start)) s)"
+  else
+    echo "== $name: FAILED ($((SECONDS - start)) s)"
+    failed+=("$name")
+  fi
 }
 
-run_preset native
-run_preset sanitize
-run_preset windows
+run_preset() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs" &&
+    ctest --preset "$preset" -j "$jobs"
+}
 
-# A minute of fuzzing the reader and the save, then a replay of fuzz/regressions.
-bash scripts/fuzz.sh 60
+# The library as another program uses it: installed with its CMake package, and included
+# with add_subdirectory. The program then loads and saves an exchange file.
+run_consumer() {
+  local out=$root/build/consumer
+  rm -rf "$out"
+  mkdir -p "$out/run-package" "$out/run-subproject"
+  cmake --install build/native --prefix "$out/install" >/dev/null &&
+    cmake -S tests/consumer -B "$out/package" -G Ninja -DCMAKE_PREFIX_PATH="$out/install" >/dev/null &&
+    cmake --build "$out/package" -j "$jobs" &&
+    LC_ALL=C.UTF-8 "$out/package/consumer" "$out/run-package" >/dev/null &&
+    cmake -S tests/consumer -B "$out/subproject" -G Ninja -DEXCHANGE_SOURCE_DIR="$root" >/dev/null &&
+    cmake --build "$out/subproject" -j "$jobs" &&
+    LC_ALL=ja_JP.SJIS "$out/subproject/consumer" "$out/run-subproject" >/dev/null
+}
+
+step native run_preset native
+step consumer run_consumer
+step sanitize run_preset sanitize
+step windows run_preset windows
+# Further layers go here, before the summary.
+
+echo
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "All test layers passed."

@@ -1,0 +1,35 @@
+// Loads an exchange file, appends two lines with the host's current attributes and saves it,
+// through the installed headers and libraries only. Usage: consumer <folder>; exit code 0
+// when the saved file reads as expected.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "JwwGaibu.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: consumer <folder>\n");
+    return 2;
+  }
+  const std::string file = std::string(argv[1]) + "/JWC_TEMP.TXT";
+  std::ofstream(file, std::ios::binary) << "lg2\r\nly3\r\nlc5\r\nlt1\r\n";
+  const std::u16string name(file.begin(), file.end());  // the folder name is ASCII here
+
+  TJGdata data;
+  data.OpenTempFile(name);
+  data.S_Init();
+  data.S_LGrp(data.CurLGrp);
+  data.S_Lay(data.CurLay);
+  data.S_Col(data.CurCol, 0);
+  data.S_Line(0, 0, 100, 0);
+  data.S_Line(100, 0, 100, StrToFloatVal(u"5E1"));
+  data.SaveTempFile(name);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::printf("%s", saved.c_str());
+  return saved.find("\n100 0 100 50\r\n") != std::string::npos && saved.find("lc5\r\n") != std::string::npos
+             ? 0 : 1;
+}
