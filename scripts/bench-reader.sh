@@ -131,11 +131,12 @@ if [ "$save" = 1 ]; then
     >/dev/null
   python3 - "$scratch/save.json" <<'EOF'
 import json, sys
-rows = {b["run_name"].replace("/real_time", ""): b["real_time"]
+rows = {b["run_name"].replace("/real_time", ""): (b["real_time"], b["cpu_time"])
         for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
 for enc in ("ansi", "utf8"):
-    s, p = rows["Save/" + enc], rows["PlainWrite/" + enc]
-    print("  %-5s save %8.1f ms   plain write %8.1f ms   SAVE RATIO %5.2f  (goal <= 2)"
-          % (enc, s, p, s / p))
+    (sw, sc), (pw, pc) = rows["Save/" + enc], rows["PlainWrite/" + enc]
+    print("  %-5s save %7.1f ms wall %7.1f ms cpu   plain write %6.1f ms wall %6.1f ms cpu"
+          % (enc, sw, sc, pw, pc))
+    print("        SAVE RATIO save/plain write  %6.2f wall  %6.2f cpu  (goal <= 2)" % (sw / pw, sc / pc))
 EOF
 fi
