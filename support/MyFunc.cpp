@@ -82,9 +82,7 @@ void ReadScientific(const char* first, const char* last, Decimal& d) {
   d.exp10 = (negative ? -exp : exp) + 1;
 }
 
-// Rounds a positive, finite ax to at most 15 significant digits as the number forms
-// require: an 18-digit intermediate, then rounding by its 16th digit; no trailing zeros.
-// Both fast paths rest on one fact: when a decimal D of at most 15 significant digits
+// Both shortcuts of ToDecimal rest on one fact: when a decimal D of at most 15 significant digits
 // reads back as a normal double ax, D is within half a unit in the last place of ax, less
 // than 0.12 units of the 15th digit; the 18-digit intermediate of ax then agrees with D up
 // to that much, and rounding it by the 16th digit gives D back. Example: 0.1 is
@@ -116,6 +114,8 @@ bool ShortDecimal(double ax, Decimal& d) {
   return true;
 }
 
+// Rounds a positive, finite ax to at most 15 significant digits as the number forms
+// require: an 18-digit intermediate, then rounding by its 16th digit; no trailing zeros.
 Decimal ToDecimal(double ax) {
   Decimal d;
   char buf[40];
