@@ -1,6 +1,8 @@
 // The exchange object: defaults, growth rule, entity sequence, numbering and colour tables.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "access.h"
 
 namespace {
@@ -68,6 +70,26 @@ TEST(ExchangeObject, GrowthRuleKeepsStorageAtMultiplesOfAThousand) {
   EXPECT_EQ(d.EntLine.size(), 2000u);
   EXPECT_EQ(d.EntNo.size(), 2000u);
   EXPECT_EQ(d.EntNo[1000].no, 1000);
+}
+
+TEST(ExchangeObject, GrowthRuleHoldsForALargeLoad) {
+  // Above a megabyte the reader gives the lists their room before reading; the storage
+  // length must still follow the growth rule, and loading adds to what is there.
+  TJGdata d;
+  Access::Read(d, u"0 0 1 1\nci 0 0 1");
+  std::string bytes;
+  for (int i = 0; i < 60000; ++i) bytes += i % 3 ? "12345.5 -23456.25 34567 45678\r\n" : "ci 1 2 3\r\n";
+  ASSERT_GT(bytes.size(), 1u << 20);
+  Access::ReadBytes(d, bytes);
+  EXPECT_EQ(d.EntLineN, 40001);
+  EXPECT_EQ(d.EntLine.size(), 41000u);
+  EXPECT_EQ(d.EntCircN, 20001);
+  EXPECT_EQ(d.EntCirc.size(), 21000u);
+  EXPECT_EQ(d.EntN, 60002);
+  EXPECT_EQ(d.EntNo.size(), 61000u);
+  EXPECT_EQ(d.EntNo[60001].yn, 1);
+  EXPECT_EQ(d.EntNo[60001].no, 40000);
+  EXPECT_EQ(d.EntLine[40000].y1, -23456.25);
 }
 
 TEST(ExchangeObject, EntitySequenceKeepsArrivalOrderAcrossLists) {
