@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the committed seed corpus of the fuzz targets into fuzz/corpus/.
+"""Writes the committed seed corpora of the fuzz targets: fuzz/corpus/ for the reader and
+the save, fuzz/corpus-numbers/ for the number routines.
 
 Three kinds of seeds: the exchange fixtures of the unit tests, small realistic files from bench/reader/make_exchange_file.py in
 every encoding the reader detects (code page 932 without a mark, UTF-8 with its mark,
@@ -165,6 +166,16 @@ SEEDS = {
     "bom-then-utf16-mark.txt": b"\xef\xbb\xbf\xff\xfeci 1 2 3\r\n",
 }
 
+# Seeds of the number fuzzer: one text each, as it stands in a field.
+NUMBER_SEEDS = (
+    "0", "-0", "12", "  -12", "+7", "2147483647", "-2147483648", "2147483648", "$7FFFFFFF",
+    "$FFFFFFFF", "-$1", "0x1f", "0X00000000ABCDEF01", "x", "$", "0x", "12 ", "1.5", ".5", "5.",
+    ".", "-.", "E5", "1e5", "1E-5", "1e+308", "1.7976931348623157e308", "1.7976931348623159e308",
+    "1e309", "4.9406564584124654e-324", "2.4703282292062328e-324", "1e-400",
+    "0.100000000000000005551115123125782702118158340454101562",
+    "9007199254740993", "123456789012345678901234567890e-10", "1e", "1e+", "--1", "1.5\x00junk")
+OUT_NUMBERS = os.path.join(HERE, "corpus-numbers")
+
 # name, seed, entities, encoding
 GENERATED = [("gen-cp932-%d.txt" % s, s, n, "cp932") for s, n in ((1, 10), (2, 30), (3, 60), (4, 80), (5, 45))]
 GENERATED += [("gen-utf8-%d.txt" % s, s, n, "utf8bom") for s, n in ((6, 15), (7, 40), (8, 70), (9, 50))]
@@ -190,6 +201,11 @@ def main():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(generated(seed, entities, encoding))
         written.add(name)
+    os.makedirs(OUT_NUMBERS, exist_ok=True)
+    for i, text in enumerate(NUMBER_SEEDS):
+        data = text.replace("\\x00", "\0").encode("ascii")
+        with open(os.path.join(OUT_NUMBERS, "number-%02d.txt" % i), "wb") as f:
+            f.write(data)
     stale = sorted(set(os.listdir(OUT)) - written)
     for name in stale:
         print("not written by this script (left alone): " + name, file=sys.stderr)

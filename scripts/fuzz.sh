@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the exchange reader with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer,
-# leak detection): first the reader alone on arbitrary bytes (two thirds of the time), then
-# the reader followed by the output commands, the save and a second load (the rest). Both
-# start from a scratch copy of the committed corpus fuzz/corpus, which never grows. Then
-# every input in fuzz/regressions is replayed through both targets.
+# leak detection): the reader alone on arbitrary bytes (half the time), the reader followed
+# by the output commands, the save and a second load (a quarter), and the number routines
+# against references (a quarter). Each starts from a scratch copy of its committed corpus
+# (fuzz/corpus, fuzz/corpus-numbers), which never grows. Then every input in
+# fuzz/regressions is replayed through every target.
 #
 #   scripts/fuzz.sh [SECONDS]        (default 60)
 #
@@ -22,7 +23,7 @@ case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;; esac
 
 echo "== fuzz build ($build)"
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target reader_fuzzer save_fuzzer
+cmake --build "$build" -j 2 --target reader_fuzzer save_fuzzer number_fuzzer
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,15 +34,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
+# fuzz TARGET SECONDS CORPUS MAX_LEN [FLAGS...]
 fuzz() {
-  local target=$1 secs=$2
+  local target=$1 secs=$2 corpus=$3 max_len=$4
+  shift 4
   [ "$secs" -gt 0 ] || return 0
   mkdir -p "$work/$target"
-  cp fuzz/corpus/* "$work/$target/"
+  cp "$corpus"/* "$work/$target/"
   echo "== $target for $secs s"
-  # -max_len covers the largest seed (UTF-16 ones are about 8 KB); -timeout is per input.
-  if ! "$build/fuzz/$target" "$work/$target" -max_total_time="$secs" -max_len=16384 \
-      -dict=fuzz/exchange.dict -timeout=5 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 \
+  if ! "$build/fuzz/$target" "$work/$target" -max_total_time="$secs" -max_len="$max_len" \
+      -timeout=5 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 "$@" \
       -artifact_prefix="$findings/$target-" 2>"$work/$target.log"; then
     status=1
     grep -E '^(==[0-9]+==|SUMMARY|broken property|    #[0-9] )' "$work/$target.log" | head -40 || true
@@ -55,13 +57,15 @@ fuzz() {
   fi
 }
 
-fuzz reader_fuzzer $((seconds - seconds / 3))
-fuzz save_fuzzer $((seconds / 3))
+# -max_len covers the largest exchange seed (UTF-16 ones are about 8 KB); -timeout is per input.
+fuzz reader_fuzzer $((seconds - 2 * (seconds / 4))) fuzz/corpus 16384 -dict=fuzz/exchange.dict
+fuzz save_fuzzer $((seconds / 4)) fuzz/corpus 16384 -dict=fuzz/exchange.dict
+fuzz number_fuzzer $((seconds / 4)) fuzz/corpus-numbers 256
 
 mapfile -t regressions < <(find fuzz/regressions -type f ! -name '*.md' | sort)
 if [ "${#regressions[@]}" -gt 0 ]; then
   echo "== replaying ${#regressions[@]} inputs of fuzz/regressions"
-  for target in reader_fuzzer save_fuzzer; do
+  for target in reader_fuzzer save_fuzzer number_fuzzer; do
     if ! "$build/fuzz/$target" "${regressions[@]}" >"$work/replay.log" 2>&1; then
       status=1
       grep -E '^(==[0-9]+==|SUMMARY|broken property|Running: )' "$work/replay.log" | head -20 || true
