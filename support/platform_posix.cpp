@@ -88,13 +88,15 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
 
 }  // namespace
 
-bool FileExists(std::u16string_view path) {
+bool FileExists(std::u16string_view path) try {
   auto native = NativePath(path);
   struct stat st;
   return native && ::stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
-bool DeleteFile(std::u16string_view path) {
+bool DeleteFile(std::u16string_view path) try {
   if (IsBlank(path)) return false;
   auto native = NativePath(path);
   if (!native) return false;
@@ -108,9 +110,11 @@ bool DeleteFile(std::u16string_view path) {
   struct stat st;
   if (::lstat(native->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
   return ::unlink(native->c_str()) == 0;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
-std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareReadOnly*/) {
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareReadOnly*/) try {
   auto native = NativePath(path);
   if (!native) return std::nullopt;
   Fd fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
@@ -134,9 +138,11 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   }
   bytes.resize(have);
   return bytes;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+bool WriteFileBytes(std::u16string_view path, std::string_view bytes) try {
   bool failNow = testing::detail::failNextWrite;
   testing::detail::failNextWrite = false;
   auto native = NativePath(path);
@@ -160,6 +166,8 @@ bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
   }
   if (!ok) DeleteIfFile(path);
   return ok;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
 std::u16string ExecutablePath() {

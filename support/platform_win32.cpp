@@ -101,7 +101,7 @@ void DeleteIfFile(std::u16string_view path) {
 
 }  // namespace
 
-bool FileExists(std::u16string_view path) {
+bool FileExists(std::u16string_view path) try {
   auto native = NativePath(path);
   if (!native) return false;
   DWORD attributes = GetFileAttributesW(Wide(*native));
@@ -115,16 +115,20 @@ bool FileExists(std::u16string_view path) {
   BY_HANDLE_FILE_INFORMATION info;
   return h.valid() && GetFileInformationByHandle(h.get(), &info) &&
          !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
-bool DeleteFile(std::u16string_view path) {
+bool DeleteFile(std::u16string_view path) try {
   if (!IsUsableName(path)) return false;
   auto native = NativePath(path);
   if (!native || !FolderExists(*native) || IsReadOnly(*native)) return false;
   return DeleteFileW(Wide(*native)) != 0;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
-std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly) {
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly) try {
   auto native = NativePath(path);
   if (!native) return std::nullopt;
   DWORD share = shareReadOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -145,9 +149,11 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
   }
   bytes.resize(have);
   return bytes;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+bool WriteFileBytes(std::u16string_view path, std::string_view bytes) try {
   bool failNow = testing::detail::failNextWrite;
   testing::detail::failNextWrite = false;
   auto native = NativePath(path);
@@ -171,6 +177,8 @@ bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
   }
   if (!ok) DeleteIfFile(path);
   return ok;
+} catch (...) {  // out of memory: as unusable or unreadable
+  return false;
 }
 
 std::u16string ExecutablePath() {
