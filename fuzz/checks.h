@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "JwwGaibu.h"
@@ -110,5 +111,97 @@ inline void ExpectConsistent(const TJGdata& d) {
   for (double v : d.LGrpScale) ExpectRoundTrip(v);
   for (double v : {d.Jikukaku, d.ZumenXsize, d.ZumenYsize, d.AreaX1, d.AreaY2}) ExpectRoundTrip(v);
 }
+
+/// Every public value of the object as bytes, for comparing two loads.
+class Description {
+public:
+  explicit Description(const TJGdata& d) {
+    Put(d.Jikukaku), Put(d.ZumenFile), Put(d.ZumenXsize), Put(d.ZumenYsize), Put(d.Zusun);
+    for (double v : d.LGrpScale) Put(v);
+    for (const auto& m : d.Mojisyu) Put(m.mw), Put(m.mh), Put(m.md), Put(m.mc);
+    for (int v : d.RGB) Put(v);
+    Put(d.AreaX1), Put(d.AreaY1), Put(d.AreaX2), Put(d.AreaY2), Put(d.WidF);
+    Put(d.CurLGrp), Put(d.CurLay), Put(d.CurCol), Put(d.CurLtp), Put(d.CurWid), Put(d.CurMjs);
+    Put(d.CurMjsW), Put(d.CurMjsH), Put(d.CurMjsD), Put(d.CurMjsC), Put(d.CurFont);
+    for (const auto& p : d.IPoints) Put(p.flg), Put(p.x), Put(p.y), Put(p.sta);
+    Put(d.IPointN);
+    for (int v : d.LGrpStat) Put(v);
+    for (const auto& v : d.LGrpName) Put(v);
+    for (int v : d.LayStat) Put(v);
+    for (const auto& v : d.LayName) Put(v);
+    for (int i = 0; i < d.EntN; ++i) Put(d.EntNo[i].yn), Put(d.EntNo[i].no);
+    for (int i = 0; i < d.EntLineN; ++i) Put(d.EntLine[i]);
+    for (int i = 0; i < d.EntCircN; ++i) {
+      const auto& r = d.EntCirc[i];
+      Put(r.att), Put(r.cx), Put(r.cy), Put(r.cr);
+    }
+    for (int i = 0; i < d.EntArcN; ++i) {
+      const auto& r = d.EntArc[i];
+      Put(r.att), Put(r.cx), Put(r.cy), Put(r.cr), Put(r.sa), Put(r.ea), Put(r.he), Put(r.ka);
+    }
+    for (int i = 0; i < d.EntTextN; ++i) Put(d.EntText[i]);
+    for (int i = 0; i < d.EntPntN; ++i) Put(d.EntPnt[i].att), Put(d.EntPnt[i].px), Put(d.EntPnt[i].py);
+    for (int i = 0; i < d.EntMarkN; ++i) {
+      const auto& r = d.EntMark[i];
+      Put(r.att), Put(r.px), Put(r.py), Put(r.bai), Put(r.ang), Put(r.cod);
+    }
+    for (int i = 0; i < d.EntDimN; ++i) Put(d.EntDim[i].att), Put(d.EntDim[i].lin), Put(d.EntDim[i].txt);
+    for (int i = 0; i < d.EntBlkN; ++i) {
+      const auto& r = d.EntBlk[i];
+      Put(r.att), Put(r.px), Put(r.py), Put(r.nam);
+    }
+    for (int i = 0; i < d.EntSld2N; ++i) {
+      const auto& r = d.EntSld2[i];
+      Put(r.att), Put(r.Color), Put(r.x1), Put(r.y1), Put(r.x2), Put(r.y2);
+    }
+    for (int i = 0; i < d.EntSld3N; ++i) {
+      const auto& r = d.EntSld3[i];
+      Put(r.att), Put(r.Color), Put(r.x1), Put(r.y1), Put(r.x2), Put(r.y2), Put(r.x3), Put(r.y3);
+    }
+    for (int i = 0; i < d.EntSld4N; ++i) {
+      const auto& r = d.EntSld4[i];
+      Put(r.att), Put(r.Color), Put(r.x1), Put(r.y1), Put(r.x2), Put(r.y2);
+      Put(r.x3), Put(r.y3), Put(r.x4), Put(r.y4);
+    }
+    for (int i = 0; i < d.EntSldCN; ++i) Put(d.EntSldC[i]);
+    for (int i = 0; i < d.EntSldEN; ++i) Put(d.EntSldE[i]);
+    for (int i = 0; i < d.EntSldON; ++i) Put(d.EntSldO[i]);
+    for (int i = 0; i < d.EntSldGN; ++i) Put(d.EntSldG[i]);
+  }
+  bool operator==(const Description& other) const { return bytes_ == other.bytes_; }
+
+private:
+  template <class T>
+  void Raw(const T& v) {
+    bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  void Put(bool v) { Raw(v); }
+  void Put(int v) { Raw(v); }
+  void Put(double v) { Raw(v); }
+  void Put(const std::u16string& v) {
+    Put(static_cast<int>(v.size()));
+    bytes_.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(char16_t));
+  }
+  void Put(const TJwwEntAttr& a) {
+    Put(a.IPNo), Put(a.LGrp), Put(a.Lay), Put(a.Col), Put(a.Ltp), Put(a.Wid), Put(a.Attr);
+  }
+  void Put(const TJwwEntLine& r) {
+    Put(r.att), Put(r.CrvNo), Put(r.x1), Put(r.y1), Put(r.x2), Put(r.y2);
+  }
+  void Put(const TJwwEntText& r) {
+    Put(r.att), Put(r.no), Put(r.cc), Put(r.cn), Put(r.mw), Put(r.mh), Put(r.md);
+    Put(r.x1), Put(r.y1), Put(r.x2), Put(r.y2), Put(r.fo), Put(r.st);
+  }
+  void Put(const TJwwEntSldC& r) {
+    Put(r.att), Put(r.Color), Put(r.cx), Put(r.cy), Put(r.cr), Put(r.he), Put(r.ka), Put(r.sa);
+    Put(r.da), Put(r.fl);
+  }
+  void Put(const TJwwEntSldD& r) {
+    Put(r.att), Put(r.Color), Put(r.cx), Put(r.cy), Put(r.cr), Put(r.he), Put(r.ka), Put(r.sa);
+    Put(r.da), Put(r.ri);
+  }
+
+  std::string bytes_;
+};
 
 }  // namespace fuzz_checks
