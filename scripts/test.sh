@@ -55,6 +55,7 @@ step consumer run_consumer
 step sanitize run_preset sanitize
 step windows run_preset windows
 # Further layers go here, before the summary.
+step fuzz bash scripts/fuzz.sh 60
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then
