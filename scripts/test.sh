@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test layer: native unit tests (code pages 932 and 65001), the same under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's unit tests and the
-# end-to-end tests of rectangle.exe under Wine, and a program built against the installed
-# library package and against the sources as a subproject. Installs what is missing first.
+# end-to-end tests of rectangle.exe under Wine, a program built against the installed
+# library package and against the sources as a subproject, and a short fuzzing run.
+# Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
 set -uo pipefail
