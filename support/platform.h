@@ -7,6 +7,7 @@
 // platform::DeleteFile must #undef DeleteFile first.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,31 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
 /// writing fails, whatever file now has that name is deleted (if it can be) and false is
 /// returned. A read-only file is not replaced. Never throws.
 bool WriteFileBytes(std::u16string_view path, std::string_view bytes);
+
+/// Writes a file piece by piece, for output too large to build in memory first: Open
+/// creates or truncates it (a read-only file is not replaced), Write appends, Close
+/// finishes it. When creating, writing or closing fails, whatever file now has that name
+/// is deleted (if it can be) and every later call returns false; a writer destroyed while
+/// the file is open deletes it too, so a failed or abandoned write leaves no partial file.
+/// Never throws. On Windows other processes may read the file while it is being written.
+class FileWriter {
+public:
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  bool Open(std::u16string_view path) noexcept;
+  bool Write(std::string_view bytes) noexcept;
+  bool Close() noexcept;
+
+private:
+  void Fail() noexcept;  // closes and deletes the file
+
+  std::u16string path_;
+  std::intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
+  bool failWrites_ = false;    // the test seam: the file is created, its writing fails
+};
 
 /// Full path of the running executable.
 std::u16string ExecutablePath();

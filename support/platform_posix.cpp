@@ -142,32 +142,79 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) try {
-  bool failNow = testing::detail::failNextWrite;
+bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+  FileWriter file;
+  return file.Open(path) && file.Write(bytes) && file.Close();
+}
+
+FileWriter::~FileWriter() {
+  if (handle_ >= 0) Fail();
+}
+
+bool FileWriter::Open(std::u16string_view path) noexcept try {
+  if (handle_ >= 0) Fail();
+  failWrites_ = testing::detail::failNextWrite;
   testing::detail::failNextWrite = false;
   auto native = NativePath(path);
   if (!native) return false;
+  path_.assign(path);
   struct stat st;
   if (::stat(native->c_str(), &st) == 0 && IsReadOnly(st)) return false;  // nothing to delete
-  bool ok = false;
-  {
-    Fd fd(::open(native->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() >= 0 && !failNow) {
-      std::size_t done = 0;
-      while (done < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += std::size_t(n);
-      }
-      ok = done == bytes.size();
-    }
-    if (fd.get() >= 0 && !fd.Close()) ok = false;
+  int fd;
+  do {
+    fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    DeleteIfFile(path_);
+    return false;
   }
-  if (!ok) DeleteIfFile(path);
-  return ok;
-} catch (...) {  // out of memory: as unusable or unreadable
+  handle_ = fd;
+  return true;
+} catch (...) {  // out of memory: nothing was created
   return false;
+}
+
+bool FileWriter::Write(std::string_view bytes) noexcept {
+  if (handle_ < 0) return false;
+  if (failWrites_) {
+    Fail();
+    return false;
+  }
+  const int fd = static_cast<int>(handle_);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail();
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool FileWriter::Close() noexcept {
+  if (handle_ < 0) return false;
+  if (failWrites_) {
+    Fail();
+    return false;
+  }
+  // Whatever close reports, the descriptor is gone (retrying could close another file).
+  const int r = ::close(static_cast<int>(handle_));
+  handle_ = -1;
+  if (r != 0) {
+    DeleteIfFile(path_);
+    return false;
+  }
+  return true;
+}
+
+void FileWriter::Fail() noexcept {
+  if (handle_ < 0) return;
+  ::close(static_cast<int>(handle_));
+  handle_ = -1;
+  DeleteIfFile(path_);
 }
 
 std::u16string ExecutablePath() {

@@ -21,8 +21,8 @@ inline void SetExecutablePath(std::optional<std::u16string> path) {
 /// Replaces the Escape key state (nullopt restores the real one).
 inline void SetEscapeKeyDown(std::optional<bool> down) { detail::escapeKeyDown = down; }
 
-/// Makes the next WriteFileBytes fail after it has created the file (so the failure path
-/// that deletes the partial file runs).
+/// Makes the next file write (WriteFileBytes, or the next FileWriter opened) fail after it
+/// has created the file (so the failure path that deletes the partial file runs).
 inline void FailNextWrite() { detail::failNextWrite = true; }
 
 }  // namespace platform::testing

@@ -153,32 +153,81 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
   return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) try {
-  bool failNow = testing::detail::failNextWrite;
+bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+  FileWriter file;
+  return file.Open(path) && file.Write(bytes) && file.Close();
+}
+
+namespace {
+HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+// INVALID_HANDLE_VALUE is -1 as well.
+bool IsOpen(std::intptr_t h) { return AsHandle(h) != INVALID_HANDLE_VALUE; }
+}  // namespace
+
+FileWriter::~FileWriter() {
+  if (IsOpen(handle_)) Fail();
+}
+
+bool FileWriter::Open(std::u16string_view path) noexcept try {
+  if (IsOpen(handle_)) Fail();
+  failWrites_ = testing::detail::failNextWrite;
   testing::detail::failNextWrite = false;
   auto native = NativePath(path);
   if (!native) return false;
+  path_.assign(path);
   if (IsReadOnly(*native)) return false;  // not replaced, so nothing to delete
-  bool ok = false;
-  {
-    Handle h(CreateFileW(Wide(*native), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (h.valid() && !failNow) {
-      std::size_t done = 0;
-      while (done < bytes.size()) {
-        DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD wrote = 0;
-        if (!::WriteFile(h.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) break;
-        done += wrote;
-      }
-      ok = done == bytes.size();
-    }
-    if (h.valid() && !h.Close()) ok = false;
+  HANDLE h = CreateFileW(Wide(*native), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DeleteIfFile(path_);
+    return false;
   }
-  if (!ok) DeleteIfFile(path);
-  return ok;
-} catch (...) {  // out of memory: as unusable or unreadable
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+} catch (...) {  // out of memory: nothing was created
   return false;
+}
+
+bool FileWriter::Write(std::string_view bytes) noexcept {
+  if (!IsOpen(handle_)) return false;
+  if (failWrites_) {
+    Fail();
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!::WriteFile(AsHandle(handle_), bytes.data() + done, want, &wrote, nullptr) ||
+        wrote == 0) {
+      Fail();
+      return false;
+    }
+    done += wrote;
+  }
+  return true;
+}
+
+bool FileWriter::Close() noexcept {
+  if (!IsOpen(handle_)) return false;
+  if (failWrites_) {
+    Fail();
+    return false;
+  }
+  const BOOL ok = CloseHandle(AsHandle(handle_));
+  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+  if (!ok) {
+    DeleteIfFile(path_);
+    return false;
+  }
+  return true;
+}
+
+void FileWriter::Fail() noexcept {
+  if (!IsOpen(handle_)) return;
+  CloseHandle(AsHandle(handle_));
+  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+  DeleteIfFile(path_);
 }
 
 std::u16string ExecutablePath() {
