@@ -7,17 +7,32 @@
 #include "platform.h"
 #include "textfile.h"
 
+namespace {
+
+// The lines are encoded into one reused piece of this size and written out whenever it
+// fills: a buffer of a million lines is never held encoded in memory as a whole (whose
+// fresh pages would cost more to fault in than the writing), and the piece stays in the
+// cache from one write to the next. Smaller pieces cost more in system calls.
+constexpr std::size_t kChunk = 256 * 1024;
+
+}  // namespace
+
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  std::string bytes;
+  // Closes and deletes the file it created unless the save reaches Close.
+  platform::FileWriter file;
   try {
     textfile::LineEncoder out(MojiCode);
+    // Room for a full piece and the line that overfills it, made before the file is
+    // touched: when memory runs out here, an existing file is left as it was.
+    out.Reserve(kChunk + kChunk / 4);
+    if (!file.Open(fn)) return false;
+    auto flush = [&] {
+      const bool ok = file.Write(out.Bytes());
+      out.ClearBytes();
+      return ok;
+    };
     // Only the first t_MemN entries count; after DataFree the storage may be shorter.
     const int n = std::min(t_MemN, static_cast<int>(t_Mem.size()));
-    // One allocation for the whole output: every unit is at least one byte, and the rest
-    // (two-byte characters) mostly fits in an eighth more.
-    std::size_t units = 0;
-    for (int i = 0; i < n; ++i) units += t_Mem[i].size();
-    out.Reserve(units + units / 8 + 2 * static_cast<std::size_t>(n) + 16);
     if (n <= 0) {
       out.Append(u"hq");
       out.EndLine();
@@ -32,12 +47,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
         out.Append(t_Mem[i]);
       }
       out.EndLine();
+      if (out.Bytes().size() >= kChunk && !flush()) return false;  // the file is deleted
     }
-    bytes = out.TakeBytes();
+    return flush() && file.Close();
   } catch (...) {
-    // Nothing was created yet, so the file is left as it was.
+    // Out of memory: file, if it was created, deletes it as the save returns.
     return false;
   }
-  // Deletes whatever it created when creating or writing fails.
-  return platform::WriteFileBytes(fn, bytes);
 }

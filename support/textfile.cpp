@@ -1,8 +1,13 @@
 #include "textfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace textfile {
 namespace {
@@ -11,6 +16,37 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Writes text as UTF-8 at d, at most three bytes per code unit (a surrogate pair gives
+// four); lone surrogates become U+FFFD. Returns the end of what it wrote.
+char* PutUtf8(std::u16string_view text, char* d) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    char32_t v = text[i++];
+    if (v < 0x80) {
+      *d++ = char(v);
+      continue;
+    }
+    if (IsHighSurrogate(char16_t(v)) && i < size && IsLowSurrogate(text[i])) {
+      v = 0x10000 + ((v - 0xD800) << 10) + (text[i++] - 0xDC00);
+    } else if (v >= 0xD800 && v <= 0xDFFF) {
+      v = kReplacement;  // a lone surrogate has no UTF-8 form
+    }
+    if (v < 0x800) {
+      *d++ = char(0xC0 | (v >> 6));
+    } else if (v < 0x10000) {
+      *d++ = char(0xE0 | (v >> 12));
+      *d++ = char(0x80 | ((v >> 6) & 0x3F));
+    } else {
+      *d++ = char(0xF0 | (v >> 18));
+      *d++ = char(0x80 | ((v >> 12) & 0x3F));
+      *d++ = char(0x80 | ((v >> 6) & 0x3F));
+    }
+    *d++ = char(0x80 | (v & 0x3F));
+  }
+  return d;
+}
 
 // Index of the first byte at or after i that is not ASCII, or size.
 std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size) {
@@ -203,31 +239,10 @@ void AppendUtf16FromUtf8(std::string_view bytes, std::u16string& out) {
 }
 
 void AppendUtf8FromUtf16(std::u16string_view text, std::string& out) {
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    char32_t v = text[i++];
-    if (v < 0x80) {
-      out.push_back(char(v));
-      continue;
-    }
-    if (IsHighSurrogate(char16_t(v)) && i < size && IsLowSurrogate(text[i])) {
-      v = 0x10000 + ((v - 0xD800) << 10) + (text[i++] - 0xDC00);
-    } else if (v >= 0xD800 && v <= 0xDFFF) {
-      v = kReplacement;  // a lone surrogate has no UTF-8 form
-    }
-    if (v < 0x800) {
-      out.push_back(char(0xC0 | (v >> 6)));
-    } else if (v < 0x10000) {
-      out.push_back(char(0xE0 | (v >> 12)));
-      out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (v >> 18)));
-      out.push_back(char(0x80 | ((v >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-    }
-    out.push_back(char(0x80 | (v & 0x3F)));
-  }
+  const std::size_t old = out.size();
+  out.resize(old + 3 * text.size());  // a code unit gives at most three bytes
+  char* end = PutUtf8(text, out.data() + old);
+  out.resize(std::size_t(end - out.data()));
 }
 
 Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
@@ -258,11 +273,22 @@ Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
   return Encoding::Ansi;
 }
 
+// The bytes the ANSI codec gives for each character met so far, in pages of 256
+// characters made on first use: the codec is asked once per distinct character, not once
+// per run of text. An entry is 0 while unknown, otherwise its length (1..3) in the top
+// byte and the bytes from the lowest up. The code pages in question convert every
+// character on its own, so this gives exactly the codec's bytes; surrogates always go to
+// the codec, which keeps a pair together.
+struct LineEncoder::AnsiTable {
+  std::unique_ptr<std::uint32_t[]> pages[256];
+};
+
 LineEncoder::LineEncoder(bool utf8WithMark)
     : utf8_(utf8WithMark), codePage_(utf8WithMark ? 65001 : platform::AnsiCodePage()) {
   if (codePage_ == 65001) {
     utf8_ = true;
-    bytes_ = "\xEF\xBB\xBF";
+    std::memcpy(Room(3), "\xEF\xBB\xBF", 3);
+    used_ = 3;
   } else {
     codec_ = std::make_unique<platform::AnsiCodec>();
   }
@@ -272,37 +298,160 @@ LineEncoder::~LineEncoder() = default;
 LineEncoder::LineEncoder(LineEncoder&&) noexcept = default;
 LineEncoder& LineEncoder::operator=(LineEncoder&&) noexcept = default;
 
+void LineEncoder::Reserve(std::size_t bytes) {
+  if (bytes > bytes_.size()) bytes_.resize(bytes);
+}
+
+std::string LineEncoder::TakeBytes() {
+  bytes_.resize(used_);
+  used_ = 0;
+  std::string out = std::move(bytes_);
+  bytes_.clear();
+  return out;
+}
+
+void LineEncoder::Grow(std::size_t n) {
+  bytes_.resize(std::max({bytes_.size() * 2, used_ + n, std::size_t(64)}));
+}
+
+namespace {
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Narrows the 16 units at s + k to d + k and gathers their bits in any.
+inline void Narrow16(const char16_t* s, char* d, std::size_t k, __m128i& any) {
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 8));
+  any = _mm_or_si128(any, _mm_or_si128(a, b));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(a, b));
+}
+
+inline void Narrow8(const char16_t* s, char* d, std::size_t k, __m128i& any) {
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+  any = _mm_or_si128(any, a);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(a, a));
+}
+#endif
+
+// Narrows text to one byte per code unit at d and tells whether every unit was ASCII (when
+// not, the bytes written are to be written again). With SSE2 the units go sixteen at a
+// time, the last block overlapping the one before, so no line needs a unit-by-unit tail;
+// a line of 16 to 64 units, most of them, takes four blocks whatever its length, which
+// spares the mispredicted branches of a loop whose length changes from line to line.
+bool NarrowAscii(const char16_t* s, std::size_t size, char* d) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (size >= 8) {
+    __m128i any = _mm_setzero_si128();
+    if (size < 16) {
+      Narrow8(s, d, 0, any);
+      Narrow8(s, d, size - 8, any);
+    } else if (size <= 64) {
+      const std::size_t last = size - 16;
+      Narrow16(s, d, 0, any);
+      Narrow16(s, d, std::min<std::size_t>(16, last), any);
+      Narrow16(s, d, std::min<std::size_t>(32, last), any);
+      Narrow16(s, d, last, any);  // min(48, last): last when size <= 64
+    } else {
+      std::size_t k = 0;
+      for (; k + 16 <= size; k += 16) Narrow16(s, d, k, any);
+      if (k < size) Narrow16(s, d, size - 16, any);
+    }
+    const __m128i high = _mm_and_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  unsigned any = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    any |= s[k];
+    d[k] = char(s[k]);
+  }
+  return any < 0x80;
+}
+
+}  // namespace
+
 void LineEncoder::Convert(std::u16string_view text) {
-  // Plain ASCII runs are copied as they are; the rest goes through the converter.
+  // Most text is ASCII: narrow it all at once and look afterwards whether that was right;
+  // otherwise it is done again run by run.
+  if (NarrowAscii(text.data(), text.size(), Room(text.size()))) {
+    used_ += text.size();
+    return;
+  }
+  ConvertMixed(text);
+}
+
+void LineEncoder::ConvertMixed(std::u16string_view text) {
   std::size_t i = 0;
   const std::size_t size = text.size();
   while (i < size) {
     std::size_t start = i;
     while (i < size && text[i] < 0x80) ++i;
     if (i > start) {
-      std::size_t old = bytes_.size();
-      bytes_.resize(old + (i - start));
-      char* d = bytes_.data() + old;
+      char* d = Room(i - start);
       for (std::size_t k = start; k < i; ++k) *d++ = char(text[k]);
+      used_ += i - start;
     }
     start = i;
     while (i < size && text[i] >= 0x80) ++i;
     if (i > start) {
-      if (utf8_) AppendUtf8FromUtf16(text.substr(start, i - start), bytes_);
-      else codec_->Encode(text.substr(start, i - start), bytes_);
+      std::u16string_view run = text.substr(start, i - start);
+      if (utf8_) {
+        char* d = Room(3 * run.size());
+        used_ = std::size_t(PutUtf8(run, d) - bytes_.data());
+      } else {
+        EncodeAnsi(run);
+      }
     }
   }
 }
 
-void LineEncoder::Append(std::u16string_view part) {
+void LineEncoder::EncodeAnsi(std::u16string_view text) {
+  if (!table_) table_ = std::make_unique<AnsiTable>();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] >= 0xD800 && text[end] <= 0xDFFF) ++end;
+      scratch_.clear();
+      codec_->Encode(text.substr(i, end - i), scratch_);
+      std::memcpy(Room(scratch_.size()), scratch_.data(), scratch_.size());
+      used_ += scratch_.size();
+      i = end;
+      continue;
+    }
+    auto& page = table_->pages[c >> 8];
+    if (!page) page = std::make_unique<std::uint32_t[]>(256);
+    std::uint32_t& entry = page[c & 0xFF];
+    if (entry == 0) {
+      scratch_.clear();
+      codec_->Encode(std::u16string_view(&c, 1), scratch_);
+      if (scratch_.empty() || scratch_.size() > 3) {
+        std::memcpy(Room(scratch_.size()), scratch_.data(), scratch_.size());
+        used_ += scratch_.size();
+        ++i;
+        continue;
+      }
+      entry = std::uint32_t(scratch_.size()) << 24;
+      for (std::size_t k = 0; k < scratch_.size(); ++k) {
+        entry |= std::uint32_t(static_cast<unsigned char>(scratch_[k])) << (8 * k);
+      }
+    }
+    const std::size_t length = entry >> 24;
+    char* d = Room(length);
+    for (std::size_t k = 0; k < length; ++k) d[k] = char(entry >> (8 * k));
+    used_ += length;
+    ++i;
+  }
+}
+
+void LineEncoder::AppendWithSurrogates(std::u16string_view part) {
   if (part.empty()) return;
   if (!pending_.empty()) {
     if (IsLowSurrogate(part.front())) {
       pending_.push_back(part.front());
       part.remove_prefix(1);
     }
-    Convert(pending_);  // the pair, or a lone high surrogate
-    pending_.clear();
+    ConvertPending();  // the pair, or a lone high surrogate
     if (part.empty()) return;
   }
   if (IsHighSurrogate(part.back())) {
@@ -312,12 +461,9 @@ void LineEncoder::Append(std::u16string_view part) {
   Convert(part);
 }
 
-void LineEncoder::EndLine() {
-  if (!pending_.empty()) {
-    Convert(pending_);
-    pending_.clear();
-  }
-  bytes_ += "\r\n";
+void LineEncoder::ConvertPending() {
+  Convert(pending_);
+  pending_.clear();
 }
 
 }  // namespace textfile

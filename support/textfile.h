@@ -43,6 +43,9 @@ Encoding DecodeLines(std::string_view bytes, F&& sink) {
 /// otherwise it is in the ANSI code page (characters it cannot hold become '?'), with
 /// the mark as well when that code page is 65001. A surrogate pair split between two
 /// Append calls is kept together.
+///
+/// A large file is written in pieces: hand Bytes() to the file whenever it has grown past
+/// a chunk, then ClearBytes(); the room is kept, so a reused chunk stays in the cache.
 class LineEncoder {
 public:
   explicit LineEncoder(bool utf8WithMark);
@@ -50,24 +53,53 @@ public:
   LineEncoder(LineEncoder&&) noexcept;
   LineEncoder& operator=(LineEncoder&&) noexcept;
 
-  /// Reserves room for about that many bytes in all (saves regrowing a large output).
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  /// Makes room for about that many bytes in all (saves regrowing a large output).
+  void Reserve(std::size_t bytes);
   /// Appends part of the current line.
-  void Append(std::u16string_view part);
+  void Append(std::u16string_view part) {
+    // Inline for the common case: a save appends a million parts.
+    if (pending_.empty() && !part.empty() && (part.back() < 0xD800 || part.back() > 0xDBFF)) {
+      Convert(part);
+    } else {
+      AppendWithSurrogates(part);
+    }
+  }
   /// Ends the current line with CR LF.
-  void EndLine();
-  /// The bytes so far.
-  const std::string& Bytes() const { return bytes_; }
-  std::string TakeBytes() { return std::move(bytes_); }
+  void EndLine() {
+    if (!pending_.empty()) ConvertPending();
+    char* d = Room(2);
+    d[0] = '\r';
+    d[1] = '\n';
+    used_ += 2;
+  }
+  /// The bytes so far (since the last ClearBytes); valid until the next call.
+  std::string_view Bytes() const { return {bytes_.data(), used_}; }
+  std::string TakeBytes();
+  /// Forgets the bytes so far and keeps their room.
+  void ClearBytes() { used_ = 0; }
 
 private:
+  struct AnsiTable;
+
+  char* Room(std::size_t n) {
+    if (bytes_.size() - used_ < n) Grow(n);
+    return bytes_.data() + used_;
+  }
+  void Grow(std::size_t n);
+  void AppendWithSurrogates(std::u16string_view part);
+  void ConvertPending();
   void Convert(std::u16string_view text);
+  void ConvertMixed(std::u16string_view text);
+  void EncodeAnsi(std::u16string_view text);
 
   bool utf8_;
   unsigned codePage_;
   std::unique_ptr<platform::AnsiCodec> codec_;  // only for a code page other than 65001
+  std::unique_ptr<AnsiTable> table_;            // what the codec gave for each character
   std::u16string pending_;  // a part that ended in a high surrogate waits for its pair
-  std::string bytes_;
+  std::string bytes_;       // bytes_[0, used_) is the output; the rest is room
+  std::size_t used_ = 0;
+  std::string scratch_;
 };
 
 /// True when bytes are well-formed UTF-8 (no overlong forms, surrogates, values above
