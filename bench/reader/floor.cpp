@@ -115,6 +115,12 @@ void ScanLine(Store& s, const char* p, const char* end) {
 void Scan(Store& s, const std::string& bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
+  // Room for every line up front, as the reader gives its largest lists, so that neither
+  // side pays for copies on growth.
+  std::size_t lines = 0;
+  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lines;
+  s.no.reserve(lines + 1);
+  s.line.reserve(lines + 1);
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
     const char* line_end = nl ? nl : end;
