@@ -19,10 +19,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus")
 
-spec = importlib.util.spec_from_file_location(
+generator_module = importlib.util.spec_from_file_location(
     "make_exchange_file", os.path.join(HERE, "..", "bench", "reader", "make_exchange_file.py"))
-gen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gen)
+gen = importlib.util.module_from_spec(generator_module)
+generator_module.loader.exec_module(gen)
 
 CRLF = "\r\n"
 
