@@ -117,53 +117,37 @@ struct RecordReader {
   }
   static void ReadLayName(TJGdata& d, const Fields& f) { Store(d.LayName, LayIndex(d), CutName(f)); }
 
-  // Attribute records: the first of each kind is the host's current value.
-  static void ReadLGrp(TJGdata& d, const Fields& f) {
-    const int g = CutHexDigit(f[0]);
-    if (d.w_FlgLGrp) {
-      d.CurLGrp = g;
-      d.w_FlgLGrp = false;
+  // Attribute records: the first of each kind is the host's current value; every one
+  // sets the value in force.
+  static void TakeValue(bool& first, int& current, int& working, int value) {
+    if (first) {
+      current = value;
+      first = false;
     }
-    d.w_LGrp = g;
+    working = value;
+  }
+  static void ReadLGrp(TJGdata& d, const Fields& f) {
+    TakeValue(d.w_FlgLGrp, d.CurLGrp, d.w_LGrp, CutHexDigit(f[0]));
     if (f.Count() >= 2) Store(d.LGrpStat, LGrpIndex(d), I(f, 1));
     d.w_CrvFl = false;
   }
   static void ReadLay(TJGdata& d, const Fields& f) {
-    const int l = CutHexDigit(f[0]);
-    if (d.w_FlgLay) {
-      d.CurLay = l;
-      d.w_FlgLay = false;
-    }
-    d.w_Lay = l;
+    TakeValue(d.w_FlgLay, d.CurLay, d.w_Lay, CutHexDigit(f[0]));
     if (f.Count() >= 2) Store(d.LayStat, LayIndex(d), I(f, 1));
     d.w_CrvFl = false;
   }
   static void ReadCol(TJGdata& d, const Fields& f) {
     const int c = RestAsInt(f);
-    if (d.w_FlgCol) {
-      d.CurCol = c;
-      d.w_FlgCol = false;
-    }
-    d.w_Col = c;
+    TakeValue(d.w_FlgCol, d.CurCol, d.w_Col, c);
     if (c == 10 && f.Count() >= 2) d.w_SlCol = I(f, 1);  // "lc10 7212414": the solid colour
     d.w_CrvFl = false;
   }
   static void ReadLtp(TJGdata& d, const Fields& f) {
-    const int t = RestAsInt(f);
-    if (d.w_FlgLtp) {
-      d.CurLtp = t;
-      d.w_FlgLtp = false;
-    }
-    d.w_Ltp = t;
+    TakeValue(d.w_FlgLtp, d.CurLtp, d.w_Ltp, RestAsInt(f));
     d.w_CrvFl = false;
   }
   static void ReadWid(TJGdata& d, const Fields& f) {
-    const int w = RestAsInt(f);
-    if (d.w_FlgWid) {
-      d.CurWid = w;
-      d.w_FlgWid = false;
-    }
-    d.w_Wid = w;
+    TakeValue(d.w_FlgWid, d.CurWid, d.w_Wid, RestAsInt(f));
     d.w_CrvFl = false;
     d.WidF = true;
   }
