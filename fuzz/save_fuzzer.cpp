@@ -111,28 +111,28 @@ int WriteBack(TJGdata& d) {
         Entity(d, n, [&] { d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4); });
         break;
       }
-      case 12:
-      case 13: {
-        const auto& r = d.EntNo[i].yn == 12 ? d.EntSldC[k] : d.EntSldE[k];
+      case 12: {
+        const auto& r = d.EntSldC[k];
         d.S_SCol(r.Color);
-        Entity(d, n, [&] {
-          if (d.EntNo[i].yn == 12)
-            d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
-          else
-            d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
-        });
+        Entity(d, n, [&] { d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
         break;
       }
-      case 14:
-      case 15: {
-        const auto& r = d.EntNo[i].yn == 14 ? d.EntSldO[k] : d.EntSldG[k];
+      case 13: {
+        const auto& r = d.EntSldE[k];
         d.S_SCol(r.Color);
-        Entity(d, n, [&] {
-          if (d.EntNo[i].yn == 14)
-            d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
-          else
-            d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
-        });
+        Entity(d, n, [&] { d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
+        break;
+      }
+      case 14: {
+        const auto& r = d.EntSldO[k];
+        d.S_SCol(r.Color);
+        Entity(d, n, [&] { d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
+        break;
+      }
+      case 15: {
+        const auto& r = d.EntSldG[k];
+        d.S_SCol(r.Color);
+        Entity(d, n, [&] { d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
         break;
       }
       default:  // blocks have no output command
