@@ -1,5 +1,6 @@
 // The exchange-file reader: OpenTempFile fetches the bytes, ReadBytes decodes them into
 // lines, and ParseLine applies the first record rule that takes each line.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -95,8 +96,7 @@ struct RecordReader {
   }
   static void ReadRGB(TJGdata& d, const Fields& f) {
     // A line of 400 fields carries 399 values: only the first 356 have a place.
-    const int n = f.Count() - 1 < static_cast<int>(d.RGB.size()) ? f.Count() - 1
-                                                                   : static_cast<int>(d.RGB.size());
+    const int n = std::min(f.Count() - 1, static_cast<int>(d.RGB.size()));
     for (int k = 0; k < n; ++k) d.RGB[k] = I(f, k + 1);
   }
 
