@@ -56,6 +56,13 @@ private:
   void Fail() noexcept;  // closes and deletes the file
 
   std::u16string path_;
+  // The name as the system takes it, made by Open so that deleting the file on a failure
+  // allocates nothing.
+#ifdef _WIN32
+  std::wstring native_;
+#else
+  std::string native_;
+#endif
   std::intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
   bool failWrites_ = false;    // the test seam: the file is created, its writing fails
 };

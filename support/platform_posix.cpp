@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <bit>
+#include <utility>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -56,8 +57,22 @@ bool IsBlank(std::u16string_view s) {
   return true;
 }
 
-void DeleteIfFile(std::u16string_view path) {
-  if (FileExists(path)) DeleteFile(path);
+// The checks and the deletion on a name already made native: none of them allocates.
+bool IsFile(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DeleteExisting(const std::string& native) {
+  struct stat st;
+  if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
+  return ::unlink(native.c_str()) == 0;
+}
+
+// As FileExists(path) && DeleteFile(path), without allocating: the folder DeleteFile asks
+// for exists whenever the file does.
+void DeleteIfFile(std::u16string_view path, const std::string& native) {
+  if (IsFile(native) && !IsBlank(path)) DeleteExisting(native);
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -90,8 +105,7 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
 
 bool FileExists(std::u16string_view path) try {
   auto native = NativePath(path);
-  struct stat st;
-  return native && ::stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return native && IsFile(*native);
 } catch (...) {  // out of memory: as unusable or unreadable
   return false;
 }
@@ -107,9 +121,7 @@ bool DeleteFile(std::u16string_view path) try {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   }
-  struct stat st;
-  if (::lstat(native->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
-  return ::unlink(native->c_str()) == 0;
+  return DeleteExisting(*native);
 } catch (...) {  // out of memory: as unusable or unreadable
   return false;
 }
@@ -158,14 +170,15 @@ bool FileWriter::Open(std::u16string_view path) noexcept try {
   auto native = NativePath(path);
   if (!native) return false;
   path_.assign(path);
+  native_ = std::move(*native);
   struct stat st;
-  if (::stat(native->c_str(), &st) == 0 && IsReadOnly(st)) return false;  // nothing to delete
+  if (::stat(native_.c_str(), &st) == 0 && IsReadOnly(st)) return false;  // nothing to delete
   int fd;
   do {
-    fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(native_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    DeleteIfFile(path_);
+    DeleteIfFile(path_, native_);
     return false;
   }
   handle_ = fd;
@@ -204,7 +217,7 @@ bool FileWriter::Close() noexcept {
   const int r = ::close(static_cast<int>(handle_));
   handle_ = -1;
   if (r != 0) {
-    DeleteIfFile(path_);
+    DeleteIfFile(path_, native_);
     return false;
   }
   return true;
@@ -214,7 +227,7 @@ void FileWriter::Fail() noexcept {
   if (handle_ < 0) return;
   ::close(static_cast<int>(handle_));
   handle_ = -1;
-  DeleteIfFile(path_);
+  DeleteIfFile(path_, native_);
 }
 
 std::u16string ExecutablePath() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform.h"
 #include "platform_testing.h"
@@ -95,26 +96,32 @@ bool IsReadOnly(const std::wstring& path) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void DeleteIfFile(std::u16string_view path) {
-  if (FileExists(path)) DeleteFile(path);
+// FileExists on a name already made native: it allocates nothing.
+bool IsFile(const std::wstring& native) {
+  DWORD attributes = GetFileAttributesW(Wide(native));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  // A link: opening follows it, so this asks about the file it leads to.
+  Handle h(CreateFileW(Wide(native), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  return h.valid() && GetFileInformationByHandle(h.get(), &info) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// As FileExists(path) && DeleteFile(path), without allocating: the folder DeleteFile asks
+// for exists whenever the file does.
+void DeleteIfFile(std::u16string_view path, const std::wstring& native) {
+  if (IsFile(native) && IsUsableName(path) && !IsReadOnly(native)) DeleteFileW(Wide(native));
 }
 
 }  // namespace
 
 bool FileExists(std::u16string_view path) try {
   auto native = NativePath(path);
-  if (!native) return false;
-  DWORD attributes = GetFileAttributesW(Wide(*native));
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
-  }
-  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-  // A link: opening follows it, so this asks about the file it leads to.
-  Handle h(CreateFileW(Wide(*native), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  return h.valid() && GetFileInformationByHandle(h.get(), &info) &&
-         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  return native && IsFile(*native);
 } catch (...) {  // out of memory: as unusable or unreadable
   return false;
 }
@@ -175,11 +182,12 @@ bool FileWriter::Open(std::u16string_view path) noexcept try {
   auto native = NativePath(path);
   if (!native) return false;
   path_.assign(path);
-  if (IsReadOnly(*native)) return false;  // not replaced, so nothing to delete
-  HANDLE h = CreateFileW(Wide(*native), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  native_ = std::move(*native);
+  if (IsReadOnly(native_)) return false;  // not replaced, so nothing to delete
+  HANDLE h = CreateFileW(Wide(native_), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    DeleteIfFile(path_);
+    DeleteIfFile(path_, native_);
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -217,7 +225,7 @@ bool FileWriter::Close() noexcept {
   const BOOL ok = CloseHandle(AsHandle(handle_));
   handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
   if (!ok) {
-    DeleteIfFile(path_);
+    DeleteIfFile(path_, native_);
     return false;
   }
   return true;
@@ -227,7 +235,7 @@ void FileWriter::Fail() noexcept {
   if (!IsOpen(handle_)) return;
   CloseHandle(AsHandle(handle_));
   handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  DeleteIfFile(path_);
+  DeleteIfFile(path_, native_);
 }
 
 std::u16string ExecutablePath() {
