@@ -30,11 +30,6 @@ bool DeleteFile(std::u16string_view path);
 /// but not write it while it is open (Windows only; ignored on POSIX).
 std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly = false);
 
-/// Creates or truncates the file and writes bytes in one operation. When creating or
-/// writing fails, whatever file now has that name is deleted (if it can be) and false is
-/// returned. A read-only file is not replaced. Never throws.
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes);
-
 /// Writes a file piece by piece, for output too large to build in memory first: Open
 /// creates or truncates it (a read-only file is not replaced), Write appends, Close
 /// finishes it. When creating, writing or closing fails, whatever file now has that name
@@ -66,6 +61,14 @@ private:
   std::intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
   bool failWrites_ = false;    // the test seam: the file is created, its writing fails
 };
+
+/// Creates or truncates the file and writes bytes in one operation. When creating or
+/// writing fails, whatever file now has that name is deleted (if it can be) and false is
+/// returned. A read-only file is not replaced. Never throws.
+inline bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+  FileWriter file;
+  return file.Open(path) && file.Write(bytes) && file.Close();
+}
 
 /// Full path of the running executable.
 std::u16string ExecutablePath();

@@ -154,11 +154,6 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
-  FileWriter file;
-  return file.Open(path) && file.Write(bytes) && file.Close();
-}
-
 FileWriter::~FileWriter() {
   if (handle_ >= 0) Fail();
 }

@@ -160,11 +160,6 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
   return std::nullopt;
 }
 
-bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
-  FileWriter file;
-  return file.Open(path) && file.Write(bytes) && file.Close();
-}
-
 namespace {
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 // INVALID_HANDLE_VALUE is -1 as well.
