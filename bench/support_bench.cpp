@@ -24,18 +24,28 @@ namespace {
 // A fixed, varied set: short and long decimals, integers, negatives, a few exponents,
 // as the exchange file holds them. The same seed every run.
 std::vector<double> Coordinates() {
-  std::vector<double> values = {1234.5678, -87.25, 0.3333333333, 12000, 3.14159265358979,
+  std::vector<double> values = {1234.5678, -87.25, 0.3333333333, 12000,   3.14159265358979,
                                 0.5,       -1500,  297,          420.001, 1e-5};
   std::mt19937_64 random(42);
   std::uniform_real_distribution<double> spread(-5000.0, 5000.0);
   while (values.size() < 1000) {
     const double x = spread(random);
     switch (values.size() % 5) {
-      case 0: values.push_back(x); break;                                   // full precision
-      case 1: values.push_back(static_cast<double>(static_cast<int>(x))); break;  // whole mm
-      case 2: values.push_back(static_cast<int>(x * 100) / 100.0); break;          // 0.01 mm
-      case 3: values.push_back(static_cast<int>(x * 10000) / 10000.0); break;      // 4 decimals
-      default: values.push_back(x / 3); break;                              // angles, ratios
+      case 0:
+        values.push_back(x);
+        break;  // full precision
+      case 1:
+        values.push_back(static_cast<double>(static_cast<int>(x)));
+        break;  // whole mm
+      case 2:
+        values.push_back(static_cast<int>(x * 100) / 100.0);
+        break;  // 0.01 mm
+      case 3:
+        values.push_back(static_cast<int>(x * 10000) / 10000.0);
+        break;  // 4 decimals
+      default:
+        values.push_back(x / 3);
+        break;  // angles, ratios
     }
   }
   return values;

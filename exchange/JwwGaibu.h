@@ -144,9 +144,8 @@ class TJGdata {
 
 private:
   // Output state: emit-next flags and the values last sent (also written by the reader).
-  bool w_FlgLGrp = false, w_FlgLay = false, w_FlgCol = false, w_FlgLtp = false,
-       w_FlgWid = false, w_FlgMjs = false, w_FlgMbs = false, w_FlgFont = false,
-       w_FlgPCol = false, w_FlgSCol = false;
+  bool w_FlgLGrp = false, w_FlgLay = false, w_FlgCol = false, w_FlgLtp = false, w_FlgWid = false,
+       w_FlgMjs = false, w_FlgMbs = false, w_FlgFont = false, w_FlgPCol = false, w_FlgSCol = false;
   int w_IPNo = 0;
   int w_LGrp = 0, w_Lay = 0;
   int w_Col = 0, w_Ltp = 0, w_Wid = 0;
@@ -285,20 +284,16 @@ public:
   void S_Circle(double x, double y, double r);
   void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
   void S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m);
-  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-             double tx2, double ty2, const std::u16string& m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, const std::u16string& m);
   void S_Solid2(double x1, double y1, double x2, double y2);
   void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
   void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                 double y4);
-  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
-                int cod);
-  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
-                int cod);
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
 private:
   /// Appends (kind, position) to EntNo; callers pass the list's count before appending.

@@ -28,7 +28,7 @@ void SplitFields(std::u16string_view line, Fields& fields) {
   const char16_t* const end = p + line.size();
   for (; p != end; ++p) {
     const char16_t c = *p;
-    if (c > u'"') {  // the common case: letters, digits, every non-ASCII unit
+    if (c > u'"') {                       // the common case: letters, digits, every non-ASCII unit
       if (c == u'=') separating = false;  // kept, and takes the rest of the line
       out[pos++] = c;
       continue;

@@ -42,8 +42,7 @@ void SendRecord(TJGdata& out, const std::u16string& line) {
 /// value differs from the one last sent, send the record, remember the value and clear the
 /// flag. Returns whether the record was sent; when not, nothing changes.
 template <class T, class MakeLine>
-bool SendIfForcedOrChanged(TJGdata& out, bool& flag, T& last, const T& value,
-                           MakeLine line) {
+bool SendIfForcedOrChanged(TJGdata& out, bool& flag, T& last, const T& value, MakeLine line) {
   if (!flag && value == last) return false;
   SendRecord(out, line(value));
   last = value;

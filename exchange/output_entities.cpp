@@ -50,8 +50,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
   SendMem(Record(u"ci", {x, y, r, sa, ea, h, ka}));
 }
 
-void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
-                     const std::u16string& m) {
+void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
   if (NearZero(x2) && NearZero(y2)) return;  // (x2, y2) is the direction, not a point
   if (IsBlank(m)) return;
   SendMem(exchange_detail::TextHead(exchange_detail::TextKeyword(no), x1, y1, x2, y2));
@@ -80,8 +79,8 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
   SendMem(Record(u"sl", {x1, y1, x2, y2, x3, y3}));
 }
 
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                       double x4, double y4) {
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
   // The first test that holds decides. A repeated corner leaves a triangle; coinciding
   // opposite corners (P1-P3, P2-P4) leave nothing to fill.
   if (Coincide(x1, y1, x2, y2)) {

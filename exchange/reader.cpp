@@ -110,12 +110,15 @@ struct RecordReader {
   }
   template <class T>
   static void Store(std::vector<T>& table, int index, T value) {
-    if (index >= 0 && static_cast<std::size_t>(index) < table.size()) table[index] = std::move(value);
+    if (index >= 0 && static_cast<std::size_t>(index) < table.size())
+      table[index] = std::move(value);
   }
   static void ReadLGrpName(TJGdata& d, const Fields& f) {
     Store(d.LGrpName, LGrpIndex(d), CutName(f));
   }
-  static void ReadLayName(TJGdata& d, const Fields& f) { Store(d.LayName, LayIndex(d), CutName(f)); }
+  static void ReadLayName(TJGdata& d, const Fields& f) {
+    Store(d.LayName, LayIndex(d), CutName(f));
+  }
 
   // Attribute records: the first of each kind is the host's current value; every one
   // sets the value in force.
@@ -602,7 +605,9 @@ void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
 
 }  // namespace exchange_detail
 
-void TJGdata::ParseLine(std::u16string_view line) { exchange_detail::RecordReader::Parse(*this, line); }
+void TJGdata::ParseLine(std::u16string_view line) {
+  exchange_detail::RecordReader::Parse(*this, line);
+}
 
 namespace {
 

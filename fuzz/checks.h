@@ -79,7 +79,7 @@ inline void ExpectConsistent(const TJGdata& d) {
   ExpectList(d.EntNo, d.EntN, "EntNo holds EntN entries");
 
   // Every entity has one EntNo entry, whose position is its place in its list, in order.
-  const int counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN,
+  const int counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
                           d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
                           d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
   int seen[16] = {};
@@ -140,12 +140,14 @@ public:
       Put(r.att), Put(r.cx), Put(r.cy), Put(r.cr), Put(r.sa), Put(r.ea), Put(r.he), Put(r.ka);
     }
     for (int i = 0; i < d.EntTextN; ++i) Put(d.EntText[i]);
-    for (int i = 0; i < d.EntPntN; ++i) Put(d.EntPnt[i].att), Put(d.EntPnt[i].px), Put(d.EntPnt[i].py);
+    for (int i = 0; i < d.EntPntN; ++i)
+      Put(d.EntPnt[i].att), Put(d.EntPnt[i].px), Put(d.EntPnt[i].py);
     for (int i = 0; i < d.EntMarkN; ++i) {
       const auto& r = d.EntMark[i];
       Put(r.att), Put(r.px), Put(r.py), Put(r.bai), Put(r.ang), Put(r.cod);
     }
-    for (int i = 0; i < d.EntDimN; ++i) Put(d.EntDim[i].att), Put(d.EntDim[i].lin), Put(d.EntDim[i].txt);
+    for (int i = 0; i < d.EntDimN; ++i)
+      Put(d.EntDim[i].att), Put(d.EntDim[i].lin), Put(d.EntDim[i].txt);
     for (int i = 0; i < d.EntBlkN; ++i) {
       const auto& r = d.EntBlk[i];
       Put(r.att), Put(r.px), Put(r.py), Put(r.nam);

@@ -101,7 +101,7 @@ public:
 
 private:
   unsigned codePage_;
-  void* toUtf16_ = nullptr;    // iconv descriptors on POSIX, made on first use
+  void* toUtf16_ = nullptr;  // iconv descriptors on POSIX, made on first use
   void* fromUtf16_ = nullptr;
 };
 

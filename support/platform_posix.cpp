@@ -1,9 +1,9 @@
 // The platform layer on POSIX systems: UTF-8 file names, and iconv for the ANSI code page,
 // which is taken from the locale variables the way Wine takes it.
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <bit>
 #include <utility>
 
 #include <fcntl.h>
@@ -242,9 +242,7 @@ std::u16string ExecutablePath() {
   return out;
 }
 
-bool EscapeKeyDown() {
-  return testing::detail::escapeKeyDown.value_or(false);
-}
+bool EscapeKeyDown() { return testing::detail::escapeKeyDown.value_or(false); }
 
 unsigned AnsiCodePage() {
   // "ja_JP.SJIS@mod": the codeset lies between the dot and the at sign; a value without a

@@ -72,8 +72,8 @@ bool IsUsableName(std::u16string_view path) {
     }
     // A colon only after a drive letter; "a:b" (a stream) and "C:\x:y" are not supported.
     if (c == u':') {
-      bool driveLetter = i == 1 && ((rest[0] >= u'A' && rest[0] <= u'Z') ||
-                                    (rest[0] >= u'a' && rest[0] <= u'z'));
+      bool driveLetter =
+          i == 1 && ((rest[0] >= u'A' && rest[0] <= u'Z') || (rest[0] >= u'a' && rest[0] <= u'z'));
       if (!driveLetter) return false;
     }
   }
@@ -82,7 +82,7 @@ bool IsUsableName(std::u16string_view path) {
 
 bool FolderExists(const std::wstring& path) {
   std::size_t sep = path.find_last_of(L"\\/");
-  if (sep == std::wstring::npos) return true;  // the current folder
+  if (sep == std::wstring::npos) return true;     // the current folder
   std::wstring folder = path.substr(0, sep + 1);  // "C:\" keeps its separator
   DWORD attributes = GetFileAttributesW(Wide(folder));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -201,8 +201,7 @@ bool FileWriter::Write(std::string_view bytes) noexcept {
   while (done < bytes.size()) {
     DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD wrote = 0;
-    if (!::WriteFile(AsHandle(handle_), bytes.data() + done, want, &wrote, nullptr) ||
-        wrote == 0) {
+    if (!::WriteFile(AsHandle(handle_), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
       Fail();
       return false;
     }
@@ -282,7 +281,8 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   while (i < bytes.size()) {
     int length = IsDBCSLeadByteEx(codePage_, BYTE(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
     wchar_t units[2];
-    int n = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data() + i, length, units, 2);
+    int n =
+        MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data() + i, length, units, 2);
     if (n > 0) {
       out.append(reinterpret_cast<const char16_t*>(units), std::size_t(n));
       i += std::size_t(length);

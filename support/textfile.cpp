@@ -73,12 +73,16 @@ std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t i, std::size_t si
     need = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     need = 3;
-    if (lead == 0xE0) lo = 0xA0;       // E0 80..9F would be overlong
-    else if (lead == 0xED) hi = 0x9F;  // ED A0..BF would be a surrogate
+    if (lead == 0xE0)
+      lo = 0xA0;  // E0 80..9F would be overlong
+    else if (lead == 0xED)
+      hi = 0x9F;  // ED A0..BF would be a surrogate
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     need = 4;
-    if (lead == 0xF0) lo = 0x90;       // overlong
-    else if (lead == 0xF4) hi = 0x8F;  // above U+10FFFF
+    if (lead == 0xF0)
+      lo = 0x90;  // overlong
+    else if (lead == 0xF4)
+      hi = 0x8F;  // above U+10FFFF
   } else {
     if (maximal) *maximal = 1;  // C0, C1, F5..FF and stray continuation bytes
     return 0;
@@ -95,8 +99,10 @@ std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t i, std::size_t si
 
 char32_t Utf8Value(const unsigned char* p, std::size_t n) {
   switch (n) {
-    case 2: return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    case 3: return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    case 2:
+      return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    case 3:
+      return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
     default:
       return (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
              (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
@@ -253,8 +259,9 @@ Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
     if (!IsValidUtf8(body)) return Encoding::Utf8WithMark;  // strict: no text at all
     std::size_t end = body.find('\0');
     if (end == std::string_view::npos) end = body.size();
-    SplitByteLines(p + 3, end, sink, context,
-                   [](std::string_view line, std::u16string& out) { AppendUtf16FromUtf8(line, out); });
+    SplitByteLines(p + 3, end, sink, context, [](std::string_view line, std::u16string& out) {
+      AppendUtf16FromUtf8(line, out);
+    });
     return Encoding::Utf8WithMark;
   }
   if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {

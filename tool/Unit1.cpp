@@ -14,10 +14,8 @@ namespace {
 constexpr double kMinSize = 1e-10;
 constexpr int kMaxTyped = 8;
 
-constexpr char16_t kWidthMessage[] =
-    u"横サイズがゼロ以下の数値になっています。再入力して下さい。";
-constexpr char16_t kHeightMessage[] =
-    u"縦サイズがゼロ以下の数値になっています。再入力して下さい。";
+constexpr char16_t kWidthMessage[] = u"横サイズがゼロ以下の数値になっています。再入力して下さい。";
+constexpr char16_t kHeightMessage[] = u"縦サイズがゼロ以下の数値になっています。再入力して下さい。";
 constexpr char16_t kOverflowMessage[] = u"浮動小数点数のオーバーフロー";
 
 bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }

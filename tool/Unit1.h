@@ -42,10 +42,10 @@ public:
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  controls::Form& Window;          ///< the dialog window: position, closing, beep, boxes
-  controls::Edit& Edit1;             ///< width in millimetres, as text
-  controls::Edit& Edit2;             ///< height in millimetres, as text
-  controls::RadioGroup& RadioGroup1; ///< placement mode
+  controls::Form& Window;             ///< the dialog window: position, closing, beep, boxes
+  controls::Edit& Edit1;              ///< width in millimetres, as text
+  controls::Edit& Edit2;              ///< height in millimetres, as text
+  controls::RadioGroup& RadioGroup1;  ///< placement mode
 
   /// The exchange object, from FormShow to FormClose.
   std::unique_ptr<TJGdata> JG;

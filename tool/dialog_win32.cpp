@@ -25,8 +25,8 @@ constexpr RECT kPanel1 = {0, 141, 249, 182};
 // The placement group, in client coordinates; its buttons are laid out inside it.
 constexpr RECT kRadioGroup1 = {8, 56, 8 + 229, 56 + 73};
 
-constexpr const char16_t* kPlacementCaptions[] = {
-    u"左上", u"左中", u"左下", u"中上", u"中中", u"中下", u"右上", u"右中", u"右下"};
+constexpr const char16_t* kPlacementCaptions[] = {u"左上", u"左中", u"左下", u"中上", u"中中",
+                                                  u"中下", u"右上", u"右中", u"右下"};
 
 // Win32 wants wchar_t; on Windows it is the same 16-bit code unit as char16_t.
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -124,8 +124,8 @@ bool MainWindow::Create(HINSTANCE instance) {
   const DWORD frame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
   HWND groupBox1 = AddControl(IDC_GROUPBOX1, L"BUTTON", u"", frame, 0, At(0, 0, 249, 141));
   AddControl(IDC_LABEL1, L"STATIC", u"横サイズ：", label, 0, At(8, 8, 58, 16));
-  HWND edit1 = AddControl(IDC_EDIT1, L"EDIT", u"", edit | WS_GROUP, WS_EX_CLIENTEDGE,
-                          At(80, 4, 129, 21));
+  HWND edit1 =
+      AddControl(IDC_EDIT1, L"EDIT", u"", edit | WS_GROUP, WS_EX_CLIENTEDGE, At(80, 4, 129, 21));
   AddControl(IDC_LABEL3, L"STATIC", u"mm", label, 0, At(215, 6, 22, 16));
   AddControl(IDC_LABEL2, L"STATIC", u"縦サイズ：", label, 0, At(8, 32, 58, 16));
   HWND edit2 = AddControl(IDC_EDIT2, L"EDIT", u"", edit, WS_EX_CLIENTEDGE, At(80, 28, 129, 21));
@@ -150,13 +150,12 @@ bool MainWindow::Create(HINSTANCE instance) {
   const int buttonHeight = usable / kRows;
   const int topMargin = textHeight + 1 + (usable % kRows) / 2;
   for (int i = 0; i < controls::RadioGroup::kCount; ++i) {
-    const RECT r = At(kRadioGroup1.left + 8 + (i / kRows) * buttonWidth,
-                      kRadioGroup1.top + topMargin + (i % kRows) * buttonHeight, buttonWidth,
-                      buttonHeight);
-    RadioGroup1.Attach(i, AddControl(IDC_RADIO_FIRST + i, L"BUTTON", kPlacementCaptions[i],
-                                     WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON |
-                                         (i == 0 ? WS_GROUP : 0),
-                                     0, r));
+    const RECT r =
+        At(kRadioGroup1.left + 8 + (i / kRows) * buttonWidth,
+           kRadioGroup1.top + topMargin + (i % kRows) * buttonHeight, buttonWidth, buttonHeight);
+    RadioGroup1.Attach(
+        i, AddControl(IDC_RADIO_FIRST + i, L"BUTTON", kPlacementCaptions[i],
+                      WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 0, r));
   }
   const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
   AddControl(IDOK, L"BUTTON", u"ＯＫ (&Y)", button | WS_GROUP | BS_DEFPUSHBUTTON, 0,

@@ -26,12 +26,23 @@ void TForm1::OpenDatFile() {
     textfile::DecodeLines(*bytes, [this, &number](std::u16string_view view) {
       const std::u16string line(view);
       switch (++number) {
-        case 1: Window.SetLeft(StrToIntVal(line)); break;
-        case 2: Window.SetTop(StrToIntVal(line)); break;
-        case 3: Edit1.SetText(line); break;
-        case 4: Edit2.SetText(line); break;
-        case 5: RadioGroup1.SetItemIndex(StrToIntVal(line)); break;
-        default: break;  // lines after the fifth are ignored
+        case 1:
+          Window.SetLeft(StrToIntVal(line));
+          break;
+        case 2:
+          Window.SetTop(StrToIntVal(line));
+          break;
+        case 3:
+          Edit1.SetText(line);
+          break;
+        case 4:
+          Edit2.SetText(line);
+          break;
+        case 5:
+          RadioGroup1.SetItemIndex(StrToIntVal(line));
+          break;
+        default:
+          break;  // lines after the fifth are ignored
       }
     });
   } catch (...) {

@@ -10,11 +10,11 @@
 //
 // Prints "seconds=" and "cpu_seconds=" (wall and process CPU time of the read and scan,
 // measured inside the process) and the record counts.
+#include <charconv>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
-#include <charconv>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -83,10 +83,24 @@ void ScanLine(Store& s, const char* p, const char* end) {
     return;
   }
   switch (n) {
-    case 1: s.single += v[0]; break;
-    case 2: { auto& r = Append(s, s.pnt, 5); r.px = v[0], r.py = v[1]; break; }
-    case 3: { auto& r = Append(s, s.circ, 2); r.cx = v[0], r.cy = v[1], r.cr = v[2]; break; }
-    case 4: { auto& r = Append(s, s.line, 1); r.x1 = v[0], r.y1 = v[1], r.x2 = v[2], r.y2 = v[3]; break; }
+    case 1:
+      s.single += v[0];
+      break;
+    case 2: {
+      auto& r = Append(s, s.pnt, 5);
+      r.px = v[0], r.py = v[1];
+      break;
+    }
+    case 3: {
+      auto& r = Append(s, s.circ, 2);
+      r.cx = v[0], r.cy = v[1], r.cr = v[2];
+      break;
+    }
+    case 4: {
+      auto& r = Append(s, s.line, 1);
+      r.x1 = v[0], r.y1 = v[1], r.x2 = v[2], r.y2 = v[3];
+      break;
+    }
     case 5: {
       auto& r = Append(s, s.mark, 6);
       r.px = v[0], r.py = v[1], r.bai = v[2], r.ang = v[3], r.cod = static_cast<int>(v[4]);
@@ -108,7 +122,8 @@ void ScanLine(Store& s, const char* p, const char* end) {
       r.x3 = v[4], r.y3 = v[5], r.x4 = v[6], r.y4 = v[7];
       break;
     }
-    default: break;  // header lines and names
+    default:
+      break;  // header lines and names
   }
 }
 
@@ -118,7 +133,8 @@ void Scan(Store& s, const std::string& bytes) {
   // Room for every line up front, as the reader gives its largest lists, so that neither
   // side pays for copies on growth.
   std::size_t lines = 0;
-  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lines;
+  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q)
+    ++lines;
   s.no.reserve(lines + 1);
   s.line.reserve(lines + 1);
   while (p < end) {

@@ -8,8 +8,8 @@
 // The ANSI code page comes from LC_ALL as usual: run it under LC_ALL=ja_JP.SJIS for a
 // file without a byte-order mark written in code page 932.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "JwwGaibu.h"
@@ -96,12 +96,11 @@ int main(int argc, char** argv) {
   const struct {
     const char* key;
     int n;
-  } counts[] = {{"line", d.EntLineN},  {"circle", d.EntCircN}, {"arc", d.EntArcN},
-                {"text", d.EntTextN},  {"point", d.EntPntN},   {"mark", d.EntMarkN},
-                {"dim", d.EntDimN},    {"block", d.EntBlkN},   {"sld2", d.EntSld2N},
-                {"sld3", d.EntSld3N},  {"sld4", d.EntSld4N},   {"sldc", d.EntSldCN},
-                {"slde", d.EntSldEN},  {"sldo", d.EntSldON},   {"sldg", d.EntSldGN},
-                {"entities", d.EntN}};
+  } counts[] = {
+      {"line", d.EntLineN}, {"circle", d.EntCircN}, {"arc", d.EntArcN},   {"text", d.EntTextN},
+      {"point", d.EntPntN}, {"mark", d.EntMarkN},   {"dim", d.EntDimN},   {"block", d.EntBlkN},
+      {"sld2", d.EntSld2N}, {"sld3", d.EntSld3N},   {"sld4", d.EntSld4N}, {"sldc", d.EntSldCN},
+      {"slde", d.EntSldEN}, {"sldo", d.EntSldON},   {"sldg", d.EntSldGN}, {"entities", d.EntN}};
   for (const auto& c : counts) std::printf("%s=%d\n", c.key, c.n);
   std::printf("checksum=%.17g\n", Checksum(d));
   return 0;

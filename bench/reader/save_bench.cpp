@@ -35,9 +35,14 @@ struct Lcg {
   double Real(double scale) { return Next() / 2147483648.0 * scale; }
 };
 
-const char16_t* const kStrings[] = {u"居間", u"台所　12.5㎡", u"※寸法は 芯々 とする",
-                                    u"W1820×D455×H2400", u"Room 204 (会議室)", u"ＦＬ＝ＧＬ＋500",
-                                    u"耐火 被覆 t=25", u"1,820"};
+const char16_t* const kStrings[] = {u"居間",
+                                    u"台所　12.5㎡",
+                                    u"※寸法は 芯々 とする",
+                                    u"W1820×D455×H2400",
+                                    u"Room 204 (会議室)",
+                                    u"ＦＬ＝ＧＬ＋500",
+                                    u"耐火 被覆 t=25",
+                                    u"1,820"};
 
 // Fills the buffer through SendMem, the way the output commands append their lines.
 void FillBuffer(TJGdata& d) {
@@ -55,8 +60,8 @@ void FillBuffer(TJGdata& d) {
       if (k < 40)
         d.SendMem(real(x) + u" " + real(y) + u" " + real(x + len) + u" " + real(y));
       else
-        d.SendMem(real(x + r.Real(1)) + u" " + real(y + r.Real(1)) + u" " +
-                  real(x + r.Real(3000)) + u" " + real(y + r.Real(3000)));
+        d.SendMem(real(x + r.Real(1)) + u" " + real(y + r.Real(1)) + u" " + real(x + r.Real(3000)) +
+                  u" " + real(y + r.Real(3000)));
       ++n;
     } else if (k < 72) {
       d.SendMem(u"ci " + real(x) + u" " + real(y) + u" " + real(r.Real(2000)));

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   std::ifstream in(file, std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::printf("%s", saved.c_str());
-  return saved.find("\n100 0 100 50\r\n") != std::string::npos && saved.find("lc5\r\n") != std::string::npos
-             ? 0 : 1;
+  return saved.find("\n100 0 100 50\r\n") != std::string::npos &&
+                 saved.find("lc5\r\n") != std::string::npos
+             ? 0
+             : 1;
 }

@@ -79,8 +79,8 @@ void Put(const std::wstring& line) {
 }
 
 std::wstring RectText(const RECT& r) {
-  return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
-         std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom);
+  return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right) +
+         L" " + std::to_wstring(r.bottom);
 }
 
 std::wstring ClassOf(HWND h) {

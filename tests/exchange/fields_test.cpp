@@ -98,10 +98,15 @@ TEST(Fields, HpCutOut) {
     int kind;
   };
   constexpr Case kCases[] = {
-      {u"hp12", u"12", 0},  {u"hp7-", u"7", 1},    {u"hp7ln", u"7", 2},
-      {u"hp7ci", u"7", 3},  {u"hp7ch", u"7", 4},   {u"hp", u"", 0},
+      {u"hp12", u"12", 0},
+      {u"hp7-", u"7", 1},
+      {u"hp7ln", u"7", 2},
+      {u"hp7ci", u"7", 3},
+      {u"hp7ch", u"7", 4},
+      {u"hp", u"", 0},
       // the suffix found last in the order "-", "ln", "ci", "ch" wins
-      {u"hp3ch-", u"3", 4}, {u"hp12-ln", u"12-", 2},
+      {u"hp3ch-", u"3", 4},
+      {u"hp12-ln", u"12-", 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.field0.begin(), c.field0.end()));
@@ -120,9 +125,9 @@ TEST(Fields, DigitCutOuts) {
     std::u16string_view field0;
     int want;
   };
-  constexpr Case kHex[] = {{u"lg0", 0},  {u"lg9", 9},   {u"lgA", 10}, {u"lga", 10}, {u"lgF", 15},
-                           {u"lgf", 15}, {u"lgG", 0},   {u"lg", 0},   {u"ly-", 0},  {u"lyＡ", 0},
-                           {u"ly12", 1}, {u"lyB7", 11}};
+  constexpr Case kHex[] = {{u"lg0", 0},  {u"lg9", 9},  {u"lgA", 10}, {u"lga", 10},
+                           {u"lgF", 15}, {u"lgf", 15}, {u"lgG", 0},  {u"lg", 0},
+                           {u"ly-", 0},  {u"lyＡ", 0}, {u"ly12", 1}, {u"lyB7", 11}};
   for (const Case& c : kHex) {
     SCOPED_TRACE(std::string(c.field0.begin(), c.field0.end()));
     EXPECT_EQ(exchange_detail::CutHexDigit(c.field0), c.want);

@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   std::random_device random;
-  const fs::path dir =
-      fs::temp_directory_path() / ("exchange-test-" + std::to_string(random()) + std::to_string(random()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("exchange-test-" + std::to_string(random()) + std::to_string(random()));
   fs::create_directories(dir);
   dir_ = dir.string();
 }

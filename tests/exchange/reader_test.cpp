@@ -21,7 +21,8 @@ struct RuleCase {
 
 const RuleCase kRuleCases[] = {
     // "file=": field 0 without its first five characters, blanks included
-    {"file", u"file=D:\\図面 1\\a.drw", [](TJGdata& d) { EXPECT_EQ(d.ZumenFile, u"D:\\図面 1\\a.drw"); }},
+    {"file", u"file=D:\\図面 1\\a.drw",
+     [](TJGdata& d) { EXPECT_EQ(d.ZumenFile, u"D:\\図面 1\\a.drw"); }},
     {"file contained", u"xfile=abc", [](TJGdata& d) { EXPECT_EQ(d.ZumenFile, u"=abc"); }},
     {"hk", u"hk 12.5", [](TJGdata& d) { EXPECT_EQ(d.Jikukaku, 12.5); }},
     {"hk short", u"hk", [](TJGdata& d) { EXPECT_EQ(d.Jikukaku, 0.0); }},
@@ -30,14 +31,16 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.LGrpScale[0], 1.0);
        EXPECT_EQ(d.LGrpScale[15], 16.0);
      }},
-    {"hs short", u"hs 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5", [](TJGdata& d) { EXPECT_EQ(d.LGrpScale[0], 1.0); }},
+    {"hs short", u"hs 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5",
+     [](TJGdata& d) { EXPECT_EQ(d.LGrpScale[0], 1.0); }},
     {"hzs", u"hzs 420 297",
      [](TJGdata& d) {
        EXPECT_EQ(d.ZumenXsize, 420.0);
        EXPECT_EQ(d.ZumenYsize, 297.0);
      }},
     {"hcw hch hcd hcc",
-     u"hcw 1 2 3 4 5 6 7 8 9 10\nhch 2 2 2 2 2 2 2 2 2 2.5\nhcd 0 0 0 0 0 0 0 0 0 1\nhcc 1 2 3 4 5 6 7 8 9 10",
+     u"hcw 1 2 3 4 5 6 7 8 9 10\nhch 2 2 2 2 2 2 2 2 2 2.5\nhcd 0 0 0 0 0 0 0 0 0 1\nhcc 1 2 3 4 5 "
+     u"6 7 8 9 10",
      [](TJGdata& d) {
        EXPECT_EQ(d.Mojisyu[1].mw, 1.0);
        EXPECT_EQ(d.Mojisyu[10].mw, 10.0);
@@ -81,7 +84,8 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.LayStat[11 * 16 + 12], 1);
        EXPECT_EQ(d.LayName[11 * 16 + 12], u"壁 芯");
      }},
-    {"lc10 solid colour", u"lc10 7212414", [](TJGdata& d) { EXPECT_EQ(Access::SlCol(d), 7212414); }},
+    {"lc10 solid colour", u"lc10 7212414",
+     [](TJGdata& d) { EXPECT_EQ(Access::SlCol(d), 7212414); }},
     {"lc10 alone", u"lc10", [](TJGdata& d) { EXPECT_EQ(Access::SlCol(d), 0); }},
     {"lc other colour", u"lc4 99", [](TJGdata& d) { EXPECT_EQ(Access::SlCol(d), 0); }},
     {"lt lw", u"lt5\nlw3\nlt6\nlw4",
@@ -157,10 +161,7 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.EntCirc[0].cr, 3.0);
        EXPECT_EQ(d.EntNo[0].yn, 2);
      }},
-    {"circle with a trailing blank", u"ci 1 2 3 ",
-     [](TJGdata& d) {
-       EXPECT_EQ(d.EntN, 0);
-     }},
+    {"circle with a trailing blank", u"ci 1 2 3 ", [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
     {"circle of two numbers and a trailing blank", u"ci 1 2 ",
      [](TJGdata& d) {
        ASSERT_EQ(d.EntCircN, 1);
@@ -201,7 +202,9 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.EntBlk[1].nam, u"門 扉");
        EXPECT_EQ(d.EntNo[1].yn, 8);
      }},
-    {"solid arcs and rings", u"lc10 255\nsc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9\nso 1 2 3 4 5 6 7 8.5\nsg 1 2 3 4 5 6 7 9.5",
+    {"solid arcs and rings",
+     u"lc10 255\nsc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9\nso 1 2 3 4 5 6 7 8.5\nsg 1 2 3 4 5 6 7 "
+     u"9.5",
      [](TJGdata& d) {
        ASSERT_EQ(d.EntN, 4);
        EXPECT_EQ(d.EntSldC[0].fl, 8);
@@ -225,7 +228,8 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.EntCirc[0].cy, 0.0);
        EXPECT_EQ(d.EntCirc[0].cr, 3.0);
      }},
-    {"unknown records", u"hq\nh#comment\nxyz 1 2\n\n   \n\"", [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
+    {"unknown records", u"hq\nh#comment\nxyz 1 2\n\n   \n\"",
+     [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
 };
 
 TEST(Reader, DecisionList) {
@@ -262,11 +266,12 @@ TEST(Reader, EntitiesTakeTheAttributesInForce) {
 
 TEST(Reader, PolylineCurveNumbers) {
   TJGdata d;
-  Access::Read(d,
-               u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n5 5 6 6\n"  // group 1, then a loose line
-               u"pl\n0 0 1 0\nlc3\n1 0 1 1\n"                  // group 2, cut by an attribute record
-               u"pl\n0 0 1 0\nz1\nhhp4\n1 0 1 1\nci 0 0 1\n2 2 3 3\n"  // group 3: z1/hhp keep it open
-               u"pl\n0 0 1 0\nmsg\n1 1 2 2\ncs 0 0 1 0 \"5");     // group 4, cut by "msg"
+  Access::Read(
+      d,
+      u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n5 5 6 6\n"          // group 1, then a loose line
+      u"pl\n0 0 1 0\nlc3\n1 0 1 1\n"                          // group 2, cut by an attribute record
+      u"pl\n0 0 1 0\nz1\nhhp4\n1 0 1 1\nci 0 0 1\n2 2 3 3\n"  // group 3: z1/hhp keep it open
+      u"pl\n0 0 1 0\nmsg\n1 1 2 2\ncs 0 0 1 0 \"5");          // group 4, cut by "msg"
   const int want[] = {1, 1, 1, 0, 2, 0, 3, 3, 0, 4};
   ASSERT_EQ(d.EntLineN, 10);
   for (int i = 0; i < 10; ++i) {
@@ -287,7 +292,7 @@ TEST(Reader, DimensionJoinsLineAndText) {
   const TJwwEntDim& dim = d.EntDim[0];
   EXPECT_EQ(dim.lin.x1, 1.0);
   EXPECT_EQ(dim.lin.y2, 4.0);
-  EXPECT_EQ(dim.lin.att.Col, 5);   // the attributes when the line was read
+  EXPECT_EQ(dim.lin.att.Col, 5);  // the attributes when the line was read
   EXPECT_EQ(dim.lin.att.Attr, 2);
   EXPECT_EQ(dim.att.Col, 6);
   EXPECT_EQ(dim.att.Attr, 0);
@@ -471,7 +476,9 @@ TEST(Reader, Encodings) {
   {
     SCOPED_TRACE("UTF-8 with mark");
     TJGdata d;
-    Access::ReadBytes(d, "\xEF\xBB\xBF" "lc5\r\nlgn\xE5\xA3\x81 \xEF\xBD\xB1\r\n");
+    Access::ReadBytes(d,
+                      "\xEF\xBB\xBF"
+                      "lc5\r\nlgn\xE5\xA3\x81 \xEF\xBD\xB1\r\n");
     EXPECT_TRUE(d.MojiCode);
     EXPECT_EQ(d.CurCol, 5);
     EXPECT_EQ(d.LGrpName[0], u"壁 ｱ");
@@ -479,14 +486,18 @@ TEST(Reader, Encodings) {
   {
     SCOPED_TRACE("UTF-8 with mark, invalid: no lines");
     TJGdata d;
-    Access::ReadBytes(d, "\xEF\xBB\xBF" "lc5\r\nlgn\xE5\xA3\r\n");
+    Access::ReadBytes(d,
+                      "\xEF\xBB\xBF"
+                      "lc5\r\nlgn\xE5\xA3\r\n");
     EXPECT_TRUE(d.MojiCode);
     EXPECT_EQ(d.CurCol, 1);
   }
   {
     SCOPED_TRACE("UTF-16 little-endian");
     TJGdata d;
-    Access::ReadBytes(d, std::string_view("\xFF\xFEl\0c\0" "7\0\r\0\n\0l\0g\0n\0\xC1\x58", 20));
+    Access::ReadBytes(d, std::string_view("\xFF\xFEl\0c\0"
+                                          "7\0\r\0\n\0l\0g\0n\0\xC1\x58",
+                                          20));
     EXPECT_FALSE(d.MojiCode);
     EXPECT_EQ(d.CurCol, 7);
     EXPECT_EQ(d.LGrpName[0], u"壁");
@@ -494,7 +505,9 @@ TEST(Reader, Encodings) {
   {
     SCOPED_TRACE("UTF-16 big-endian");
     TJGdata d;
-    Access::ReadBytes(d, std::string_view("\xFE\xFF\0l\0c\0" "8", 8));
+    Access::ReadBytes(d, std::string_view("\xFE\xFF\0l\0c\0"
+                                          "8",
+                                          8));
     EXPECT_FALSE(d.MojiCode);
     EXPECT_EQ(d.CurCol, 8);
   }
@@ -562,13 +575,17 @@ TEST(Reader, FixtureFilesLoad) {
 TEST(Reader, LoadAndSaveKeepTheEncoding) {
   exchange_test::TempDir dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
-  exchange_test::WriteBytes(path, "\xEF\xBB\xBF" "lc3\r\n");
+  exchange_test::WriteBytes(path,
+                            "\xEF\xBB\xBF"
+                            "lc3\r\n");
   TJGdata d;
   d.OpenTempFile(path);
   d.SendMem(u"ch 0 0 1 0 \"");
   d.SendMem(u"壁");
   d.SaveTempFile(path);
-  EXPECT_EQ(exchange_test::FileBytes(path), "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE5\xA3\x81\r\n");
+  EXPECT_EQ(exchange_test::FileBytes(path),
+            "\xEF\xBB\xBF"
+            "ch 0 0 1 0 \"\xE5\xA3\x81\r\n");
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST(SaveLarge, LineLongerThanAPiece) {
   TJGdata d;
   d.MojiCode = true;
   std::u16string text;
-  std::string want = "\xEF\xBB\xBF" "ch 0 0 1 0 \"";
+  std::string want =
+      "\xEF\xBB\xBF"
+      "ch 0 0 1 0 \"";
   for (int i = 0; i < 200000; ++i) {
     text += i % 3 ? u'a' : u'壁';
     want += i % 3 ? "a" : "\xE5\xA3\x81";

@@ -36,7 +36,9 @@ TEST(Save, TextHeadIsJoinedWithTheEntryAfterIt) {
     std::string want;
   };
   const Case kCases[] = {
-      {"head and text", {u"ci 1 2 3", u"ch 0 0 1 0 \"", u"ABC"}, "ci 1 2 3\r\nch 0 0 1 0 \"ABC\r\n"},
+      {"head and text",
+       {u"ci 1 2 3", u"ch 0 0 1 0 \"", u"ABC"},
+       "ci 1 2 3\r\nch 0 0 1 0 \"ABC\r\n"},
       {"head last", {u"ci 1 2 3", u"ch 0 0 1 0 \""}, "ci 1 2 3\r\nch 0 0 1 0 \"\r\n"},
       // B is taken as A's text and not examined itself, so C stands alone.
       {"consumed head", {u"A\"", u"B\"", u"C"}, "A\"B\"\r\nC\r\n"},
@@ -63,7 +65,9 @@ TEST(Save, Utf8WithMarkWhenReadAsUtf8) {
   d.SendMem(u"ch 0 0 1 0 \"");
   d.SendMem(u"壁 ｱ");
   EXPECT_TRUE(d.SaveTempFile(path));
-  EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE5\xA3\x81 \xEF\xBD\xB1\r\n");
+  EXPECT_EQ(FileBytes(path),
+            "\xEF\xBB\xBF"
+            "ch 0 0 1 0 \"\xE5\xA3\x81 \xEF\xBD\xB1\r\n");
 }
 
 TEST(Save, AnsiCodePageOtherwise) {
@@ -77,7 +81,9 @@ TEST(Save, AnsiCodePageOtherwise) {
       EXPECT_EQ(FileBytes(path), "lyn\x95\xC7\r\n");
       break;
     case 65001:
-      EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBF" "lyn\xE5\xA3\x81\r\n");
+      EXPECT_EQ(FileBytes(path),
+                "\xEF\xBB\xBF"
+                "lyn\xE5\xA3\x81\r\n");
       break;
     default:
       EXPECT_EQ(FileBytes(path), "lyn?\r\n");

@@ -78,7 +78,8 @@ TEST(ExchangeObject, GrowthRuleHoldsForALargeLoad) {
   TJGdata d;
   Access::Read(d, u"0 0 1 1\nci 0 0 1");
   std::string bytes;
-  for (int i = 0; i < 60000; ++i) bytes += i % 3 ? "12345.5 -23456.25 34567 45678\r\n" : "ci 1 2 3\r\n";
+  for (int i = 0; i < 60000; ++i)
+    bytes += i % 3 ? "12345.5 -23456.25 34567 45678\r\n" : "ci 1 2 3\r\n";
   ASSERT_GT(bytes.size(), 1u << 20);
   Access::ReadBytes(d, bytes);
   EXPECT_EQ(d.EntLineN, 40001);
@@ -150,11 +151,18 @@ TEST(ExchangeObject, CompactNumbering) {
   };
   constexpr Case kCases[] = {
       // at or below zero: the host's current value
-      {0, 7, 4}, {-3, 7, 4}, {-1, 7, 4},
+      {0, 7, 4},
+      {-3, 7, 4},
+      {-1, 7, 4},
       // 1..9 unchanged
-      {1, 1, 1}, {9, 9, 9},
+      {1, 1, 1},
+      {9, 9, 9},
       // colours from 10 on +91; line types 10..18 +1, from 19 on +12
-      {10, 101, 11}, {18, 109, 19}, {19, 110, 31}, {25, 116, 37}, {30, 121, 42},
+      {10, 101, 11},
+      {18, 109, 19},
+      {19, 110, 31},
+      {25, 116, 37},
+      {30, 121, 42},
       // no upper bound, and no overflow fault
       {2147483647, -2147483558, -2147483637},
   };
@@ -171,13 +179,20 @@ TEST(ExchangeObject, ColourTable) {
     int number, rgb;
   };
   constexpr Case kCases[] = {
-      {1, 12632064},                    // 0, 192, 192
+      {1, 12632064},  // 0, 192, 192
       {9, 255 + 128 * 256 + 255 * 65536},
       {102, 255},
       {110, 192 + 128 * 256 + 64 * 65536},
       {116, 128 + 128 * 256 + 128 * 65536},
       // black, and every number without an entry
-      {2, 0}, {101, 0}, {108, 0}, {0, 0}, {10, 0}, {100, 0}, {117, 0}, {-1, 0},
+      {2, 0},
+      {101, 0},
+      {108, 0},
+      {0, 0},
+      {10, 0},
+      {100, 0},
+      {117, 0},
+      {-1, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.number);

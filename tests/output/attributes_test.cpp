@@ -48,13 +48,22 @@ TEST(OutputAttributes, InitForcesEachRecordOnceThenSuppressesRepeats) {
     d.S_Font(u"<ＭＳ ゴシック>");
     d.S_PCol(1, 0);
   };
-  RunSteps("defaults", {
-      {all, {"lc10 0", "lg0", "ly0", "lc1", "lt1", "lw0", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>",
-             "pn1"}},
-      {all, {}},
-      // S_Init arms every flag again, whatever was sent before.
-      {[](TJGdata& d) { d.S_LGrp(3); d.S_Init(); d.S_LGrp(0); d.S_Lay(0); }, {"lg3", "lg0", "ly0"}},
-  }, [](TJGdata& d) { d.WidF = true; });
+  RunSteps("defaults",
+           {
+               {all,
+                {"lc10 0", "lg0", "ly0", "lc1", "lt1", "lw0", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>",
+                 "pn1"}},
+               {all, {}},
+               // S_Init arms every flag again, whatever was sent before.
+               {[](TJGdata& d) {
+                  d.S_LGrp(3);
+                  d.S_Init();
+                  d.S_LGrp(0);
+                  d.S_Lay(0);
+                },
+                {"lg3", "lg0", "ly0"}},
+           },
+           [](TJGdata& d) { d.WidF = true; });
 }
 
 TEST(OutputAttributes, InitRestoresTheDefaultsSent) {
@@ -82,8 +91,12 @@ TEST(OutputAttributes, LayerGroupAndLayerInUpperCaseHexadecimal) {
     const char* ly;
   };
   const Case cases[] = {
-      {0, "lg0", "ly0"},       {9, "lg9", "ly9"},     {10, "lgA", "lyA"},
-      {15, "lgF", "lyF"},      {16, "lg10", "ly10"},  {255, "lgFF", "lyFF"},
+      {0, "lg0", "ly0"},
+      {9, "lg9", "ly9"},
+      {10, "lgA", "lyA"},
+      {15, "lgF", "lyF"},
+      {16, "lg10", "ly10"},
+      {255, "lgFF", "lyFF"},
       {-1, "lgFFFFFFFF", "lyFFFFFFFF"},  // 32-bit two's complement
       {-16, "lgFFFFFFF0", "lyFFFFFFF0"},
   };
@@ -100,12 +113,29 @@ TEST(OutputAttributes, LayerGroupAndLayerInUpperCaseHexadecimal) {
 TEST(OutputAttributes, NewLayerGroupForcesTheLayer) {
   RunSteps("lg then ly",
            {
-               {[](TJGdata& d) { d.S_LGrp(4); d.S_Lay(3); }, {"lg4", "ly3"}},
-               {[](TJGdata& d) { d.S_LGrp(4); d.S_Lay(3); }, {}},
+               {[](TJGdata& d) {
+                  d.S_LGrp(4);
+                  d.S_Lay(3);
+                },
+                {"lg4", "ly3"}},
+               {[](TJGdata& d) {
+                  d.S_LGrp(4);
+                  d.S_Lay(3);
+                },
+                {}},
                // A new layer alone forces nothing else.
-               {[](TJGdata& d) { d.S_Lay(5); d.S_LGrp(4); d.S_Lay(5); }, {"ly5"}},
+               {[](TJGdata& d) {
+                  d.S_Lay(5);
+                  d.S_LGrp(4);
+                  d.S_Lay(5);
+                },
+                {"ly5"}},
                // Suppressed layer group: the layer stays suppressed too.
-               {[](TJGdata& d) { d.S_LGrp(4); d.S_Lay(5); }, {}},
+               {[](TJGdata& d) {
+                  d.S_LGrp(4);
+                  d.S_Lay(5);
+                },
+                {}},
            },
            [](TJGdata& d) {
              Access::LGrp(d) = 2;
@@ -119,8 +149,8 @@ TEST(OutputAttributes, ColourAndLineTypeMapping) {
   RunSteps("mode 1 maps, other modes pass through",
            {
                {[](TJGdata& d) { d.S_Col(25, 1); }, {"lc116"}},
-               {[](TJGdata& d) { d.S_Col(116, 0); }, {}},  // compared after mapping
-               {[](TJGdata& d) { d.S_Col(-3, 1); }, {"lc4"}},  // CurCol
+               {[](TJGdata& d) { d.S_Col(116, 0); }, {}},       // compared after mapping
+               {[](TJGdata& d) { d.S_Col(-3, 1); }, {"lc4"}},   // CurCol
                {[](TJGdata& d) { d.S_Col(-3, 2); }, {"lc-3"}},  // no range check
                {[](TJGdata& d) { d.S_Ltp(19, 1); }, {"lt31"}},
                {[](TJGdata& d) { d.S_Ltp(0, 1); }, {"lt6"}},  // CurLtp
@@ -150,7 +180,11 @@ TEST(OutputAttributes, WidthOnlyWhenTheHostSentOne) {
                {[](TJGdata& d) { d.S_Wid(30001); }, {"lw0"}},
                {[](TJGdata& d) { d.S_Wid(-2); }, {}},  // 0 again
                {[](TJGdata& d) { d.S_Wid(30000); }, {"lw30000"}},
-               {[](TJGdata& d) { d.CurWid = 40000; d.S_Wid(-1); }, {"lw0"}},  // checked too
+               {[](TJGdata& d) {
+                  d.CurWid = 40000;
+                  d.S_Wid(-1);
+                },
+                {"lw0"}},  // checked too
            },
            [](TJGdata& d) {
              d.WidF = true;
@@ -201,12 +235,11 @@ TEST(OutputAttributes, TextTypeOutOfRangeTakesTheHostsFreeType) {
 }
 
 TEST(OutputAttributes, CcValueAndFont) {
-  RunSteps("cc",
-           {
-               {[](TJGdata& d) { d.S_Mbs(9); }, {"cc0"}},
-               {[](TJGdata& d) { d.S_Mbs(-1); }, {}},
-               {[](TJGdata& d) { d.S_Mbs(8); }, {"cc8"}},
-           });
+  RunSteps("cc", {
+                     {[](TJGdata& d) { d.S_Mbs(9); }, {"cc0"}},
+                     {[](TJGdata& d) { d.S_Mbs(-1); }, {}},
+                     {[](TJGdata& d) { d.S_Mbs(8); }, {"cc8"}},
+                 });
   RunSteps("font",
            {
                {[](TJGdata& d) { d.S_Font(u""); }, {"cn\"$<ＭＳ 明朝>"}},
@@ -220,35 +253,36 @@ TEST(OutputAttributes, CcValueAndFont) {
 }
 
 TEST(OutputAttributes, SolidColour) {
-  RunSteps("S_SCol",
-           {
-               {[](TJGdata& d) { d.S_SCol(16777216); }, {"lc10 0"}},
-               {[](TJGdata& d) { d.S_SCol(-1); }, {}},  // 0, unchanged
-               {[](TJGdata& d) { d.S_SCol(16777215); }, {"lc10 16777215"}},
-               {[](TJGdata& d) { d.S_SCol(255); }, {"lc10 255"}},
-               {[](TJGdata& d) { d.S_SCol(255); }, {}},
-               // The solid colour is line colour 10 to the host.
-               {[](TJGdata& d) { d.S_Col(10, 0); }, {}},
-               {[](TJGdata& d) { d.S_Col(2, 0); d.S_SCol(255); }, {"lc2", "lc10 255"}},
-           });
-  RunSteps("S_Col clears the solid-colour flag",
-           {
-               {[](TJGdata& d) { d.S_Col(10, 0); }, {"lc10"}},
-               {[](TJGdata& d) { d.S_SCol(0); }, {}},
-               {[](TJGdata& d) { d.S_SColRGB(0, 0, 0); }, {}},
-           });
-  RunSteps("S_SColRGB",
-           {
-               {[](TJGdata& d) { d.S_SColRGB(300, 0, 0); }, {"lc10 0"}},
-               {[](TJGdata& d) { d.S_SColRGB(1, 2, 3); }, {"lc10 197121"}},
-               {[](TJGdata& d) { d.S_SColRGB(1, 2, 3); }, {}},
-               {[](TJGdata& d) { d.S_SColRGB(255, -1, 256); }, {"lc10 255"}},
-               // It leaves the line colour alone: still forced after S_Init.
-               {[](TJGdata& d) { d.S_Col(1, 0); }, {"lc1"}},
-               // And it does not resend when the line colour is not 10.
-               {[](TJGdata& d) { d.S_SColRGB(255, 0, 0); }, {}},
-               {[](TJGdata& d) { d.S_SCol(255); }, {"lc10 255"}},
-           });
+  RunSteps("S_SCol", {
+                         {[](TJGdata& d) { d.S_SCol(16777216); }, {"lc10 0"}},
+                         {[](TJGdata& d) { d.S_SCol(-1); }, {}},  // 0, unchanged
+                         {[](TJGdata& d) { d.S_SCol(16777215); }, {"lc10 16777215"}},
+                         {[](TJGdata& d) { d.S_SCol(255); }, {"lc10 255"}},
+                         {[](TJGdata& d) { d.S_SCol(255); }, {}},
+                         // The solid colour is line colour 10 to the host.
+                         {[](TJGdata& d) { d.S_Col(10, 0); }, {}},
+                         {[](TJGdata& d) {
+                            d.S_Col(2, 0);
+                            d.S_SCol(255);
+                          },
+                          {"lc2", "lc10 255"}},
+                     });
+  RunSteps("S_Col clears the solid-colour flag", {
+                                                     {[](TJGdata& d) { d.S_Col(10, 0); }, {"lc10"}},
+                                                     {[](TJGdata& d) { d.S_SCol(0); }, {}},
+                                                     {[](TJGdata& d) { d.S_SColRGB(0, 0, 0); }, {}},
+                                                 });
+  RunSteps("S_SColRGB", {
+                            {[](TJGdata& d) { d.S_SColRGB(300, 0, 0); }, {"lc10 0"}},
+                            {[](TJGdata& d) { d.S_SColRGB(1, 2, 3); }, {"lc10 197121"}},
+                            {[](TJGdata& d) { d.S_SColRGB(1, 2, 3); }, {}},
+                            {[](TJGdata& d) { d.S_SColRGB(255, -1, 256); }, {"lc10 255"}},
+                            // It leaves the line colour alone: still forced after S_Init.
+                            {[](TJGdata& d) { d.S_Col(1, 0); }, {"lc1"}},
+                            // And it does not resend when the line colour is not 10.
+                            {[](TJGdata& d) { d.S_SColRGB(255, 0, 0); }, {}},
+                            {[](TJGdata& d) { d.S_SCol(255); }, {"lc10 255"}},
+                        });
 }
 
 TEST(OutputAttributes, AttributeFlagsNeverSuppressed) {
@@ -267,7 +301,11 @@ TEST(OutputAttributes, AttributeFlagsNeverSuppressed) {
       {[](TJGdata& d) { d.S_Attr(false, true, true, true, false); }, {"z2", "z3", "z4"}},
       {[](TJGdata& d) { d.S_Attr(0, 2, 0, -1, 0); }, {"z2", "z4"}},
       {[](TJGdata& d) { d.S_Attr(7, 0, 0, 1, 1); }, {"z1", "z5"}},
-      {[](TJGdata& d) { d.S_Attr(1); d.S_Attr(1); }, {"z1", "z1"}},
+      {[](TJGdata& d) {
+         d.S_Attr(1);
+         d.S_Attr(1);
+       },
+       {"z1", "z1"}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -308,13 +346,19 @@ TEST(OutputAttributes, StringsStayOnTheirLine) {
 // string); a comment or font ending in a quote is followed by an empty entry to join, so the
 // next record keeps its own line.
 TEST(OutputAttributes, RecordEndingInAQuoteGetsAnEmptyEntry) {
-  RunSteps("quote at the end",
-           {
-               {[](TJGdata& d) { d.S_Comment(u"say \"hi\""); d.S_Line(0, 0, 1, 1); },
-                {"h#say \"hi\"", "", "0 0 1 1"}},
-               {[](TJGdata& d) { d.S_Font(u"x\""); d.S_Font(u"x\""); }, {"cn\"$x\"", ""}},
-               {[](TJGdata& d) { d.S_Comment(u"\"a"); }, {"h#\"a"}},
-           });
+  RunSteps("quote at the end", {
+                                   {[](TJGdata& d) {
+                                      d.S_Comment(u"say \"hi\"");
+                                      d.S_Line(0, 0, 1, 1);
+                                    },
+                                    {"h#say \"hi\"", "", "0 0 1 1"}},
+                                   {[](TJGdata& d) {
+                                      d.S_Font(u"x\"");
+                                      d.S_Font(u"x\"");
+                                    },
+                                    {"cn\"$x\"", ""}},
+                                   {[](TJGdata& d) { d.S_Comment(u"\"a"); }, {"h#\"a"}},
+                               });
 }
 
 TEST(OutputLine, DegenerateLinesDropped) {
@@ -339,17 +383,35 @@ TEST(OutputLine, DegenerateLinesDropped) {
 }
 
 TEST(OutputPolyline, BufferedSegments) {
-  RunSteps("polyline",
-           {
-               {[](TJGdata& d) { d.S_PLine(); }, {}},
-               {[](TJGdata& d) { d.S_PLineSet(0, 0, 1, 0); d.S_PLine(); }, {"0 0 1 0"}},
-               {[](TJGdata& d) { d.S_PLineSet(1, 0, 1, 5e-11); d.S_PLine(); },
-                {"pl", "0 0 1 0", "#"}},
-               {[](TJGdata& d) { d.S_PLineSet(1, 0, 2, 2); d.S_Init(); d.S_PLine(); },
-                {"pl", "0 0 1 0", "1 0 2 2", "#"}},
-               {[](TJGdata& d) { d.S_PLineReset(); d.S_PLine(); }, {}},
-               {[](TJGdata& d) { d.S_PLineStart(); d.S_PLineEnd(); }, {"pl", "#"}},
-           });
+  RunSteps("polyline", {
+                           {[](TJGdata& d) { d.S_PLine(); }, {}},
+                           {[](TJGdata& d) {
+                              d.S_PLineSet(0, 0, 1, 0);
+                              d.S_PLine();
+                            },
+                            {"0 0 1 0"}},
+                           {[](TJGdata& d) {
+                              d.S_PLineSet(1, 0, 1, 5e-11);
+                              d.S_PLine();
+                            },
+                            {"pl", "0 0 1 0", "#"}},
+                           {[](TJGdata& d) {
+                              d.S_PLineSet(1, 0, 2, 2);
+                              d.S_Init();
+                              d.S_PLine();
+                            },
+                            {"pl", "0 0 1 0", "1 0 2 2", "#"}},
+                           {[](TJGdata& d) {
+                              d.S_PLineReset();
+                              d.S_PLine();
+                            },
+                            {}},
+                           {[](TJGdata& d) {
+                              d.S_PLineStart();
+                              d.S_PLineEnd();
+                            },
+                            {"pl", "#"}},
+                       });
 
   TJGdata d;
   for (int i = 1; i <= 3; ++i) {

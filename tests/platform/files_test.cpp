@@ -7,8 +7,8 @@
 
 #include "MyFunc.h"
 #include "platform.h"
-#include "platform_testing.h"
 #include "platform_test_folder.h"
+#include "platform_testing.h"
 
 namespace fs = std::filesystem;
 using platform_test::TempFolder;
@@ -16,7 +16,10 @@ using platform_test::TempFolder;
 TEST(Files, JapaneseNameRoundTrip) {
   TempFolder dir;
   const std::u16string name = dir.Path(u"矩形テスト ｱ.txt");
-  const std::string bytes("\xEF\xBB\xBF" "50\r\n\0x\r\n", 10);
+  const std::string bytes(
+      "\xEF\xBB\xBF"
+      "50\r\n\0x\r\n",
+      10);
   EXPECT_FALSE(platform::FileExists(name));
   EXPECT_FALSE(platform::ReadFileBytes(name));
 
@@ -79,7 +82,8 @@ TEST(Files, ReadOnlyFileIsNeitherReplacedNorDeleted) {
   TempFolder dir;
   const std::u16string name = dir.Path(u"settings.dat");
   ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
-  fs::permissions(fs::path(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(fs::path(name),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   EXPECT_FALSE(platform::WriteFileBytes(name, "new"));
   EXPECT_FALSE(DeleteFileSafe(name));

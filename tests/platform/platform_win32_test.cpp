@@ -30,8 +30,8 @@ TEST(Files, NamesWindowsPathsCannotHold) {
   platform_test::TempFolder dir;
   ASSERT_TRUE(platform::WriteFileBytes(dir.Path(u"x"), "x"));
   const std::u16string names[] = {
-      dir.Path(u"x") + u"<", dir.Path(u"x") + u"|", dir.Path(u"x*"), dir.Path(u"x?"),
-      dir.Path(u"x") + u"\"", dir.Path(u"x") + u"\t",
+      dir.Path(u"x") + u"<",       dir.Path(u"x") + u"|",  dir.Path(u"x*"), dir.Path(u"x?"),
+      dir.Path(u"x") + u"\"",      dir.Path(u"x") + u"\t",
       dir.Path(u"x") + u":stream",  // an alternate stream is not a supported form
   };
   for (const auto& name : names) {

@@ -18,7 +18,8 @@ namespace {
 
 Lines Decode(std::string_view bytes, Encoding* encoding = nullptr) {
   Lines lines;
-  Encoding e = textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); });
+  Encoding e =
+      textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); });
   if (encoding) *encoding = e;
   return lines;
 }
@@ -74,45 +75,129 @@ TEST(DecodeLines, LineBreaks) {
 TEST(DecodeLines, Utf8WithMark) {
   RunDecodeCases({
       {"\xEF\xBB\xBF"sv, Encoding::Utf8WithMark, {}},
-      {"\xEF\xBB\xBF" "50\r\n50\r\n100\r\n50\r\n2\r\n"sv, Encoding::Utf8WithMark,
+      {"\xEF\xBB\xBF"
+       "50\r\n50\r\n100\r\n50\r\n2\r\n"sv,
+       Encoding::Utf8WithMark,
        {u"50", u"50", u"100", u"50", u"2"}},
-      {"\xEF\xBB\xBF" "\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\r\n\xC3\xA9"sv, Encoding::Utf8WithMark,
+      {"\xEF\xBB\xBF"
+       "\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\r\n\xC3\xA9"sv,
+       Encoding::Utf8WithMark,
        {u"矩形ｱ", u"é"}},
-      {"\xEF\xBB\xBF" "\xF0\x9F\x98\x80x"sv, Encoding::Utf8WithMark, {u"\U0001F600x"}},
-      {"\xEF\xBB\xBF" "\xEF\xBB\xBFx"sv, Encoding::Utf8WithMark, {u"\uFEFFx"}},  // only one mark is skipped
-      {"\xEF\xBB\xBF" "a\0\nb"sv, Encoding::Utf8WithMark, {u"a"}},
+      {"\xEF\xBB\xBF"
+       "\xF0\x9F\x98\x80x"sv,
+       Encoding::Utf8WithMark,
+       {u"\U0001F600x"}},
+      {"\xEF\xBB\xBF"
+       "\xEF\xBB\xBFx"sv,
+       Encoding::Utf8WithMark,
+       {u"\uFEFFx"}},  // only one mark is skipped
+      {"\xEF\xBB\xBF"
+       "a\0\nb"sv,
+       Encoding::Utf8WithMark,
+       {u"a"}},
       // Strict: any invalid sequence anywhere gives no text at all.
-      {"\xEF\xBB\xBF" "ok\r\n\xC0\xAF"sv, Encoding::Utf8WithMark, {}},      // overlong "/"
-      {"\xEF\xBB\xBF" "\xE0\x80\xAF"sv, Encoding::Utf8WithMark, {}},        // overlong, 3 bytes
-      {"\xEF\xBB\xBF" "\xF0\x8F\xBF\xBF"sv, Encoding::Utf8WithMark, {}},    // overlong, 4 bytes
-      {"\xEF\xBB\xBF" "\xED\xA0\x80"sv, Encoding::Utf8WithMark, {}},        // surrogate D800
-      {"\xEF\xBB\xBF" "\xF4\x90\x80\x80"sv, Encoding::Utf8WithMark, {}},    // above U+10FFFF
-      {"\xEF\xBB\xBF" "ab\xE7\x9F"sv, Encoding::Utf8WithMark, {}},          // truncated at the end
-      {"\xEF\xBB\xBF" "\xE7\x9F\r\nx"sv, Encoding::Utf8WithMark, {}},       // truncated by a break
-      {"\xEF\xBB\xBF" "\x80"sv, Encoding::Utf8WithMark, {}},                // stray continuation
-      {"\xEF\xBB\xBF" "\xFF"sv, Encoding::Utf8WithMark, {}},
-      {"\xEF\xBB\xBF" "a\0\xFF"sv, Encoding::Utf8WithMark, {}},             // checked past the NUL too
+      {"\xEF\xBB\xBF"
+       "ok\r\n\xC0\xAF"sv,
+       Encoding::Utf8WithMark,
+       {}},  // overlong "/"
+      {"\xEF\xBB\xBF"
+       "\xE0\x80\xAF"sv,
+       Encoding::Utf8WithMark,
+       {}},  // overlong, 3 bytes
+      {"\xEF\xBB\xBF"
+       "\xF0\x8F\xBF\xBF"sv,
+       Encoding::Utf8WithMark,
+       {}},  // overlong, 4 bytes
+      {"\xEF\xBB\xBF"
+       "\xED\xA0\x80"sv,
+       Encoding::Utf8WithMark,
+       {}},  // surrogate D800
+      {"\xEF\xBB\xBF"
+       "\xF4\x90\x80\x80"sv,
+       Encoding::Utf8WithMark,
+       {}},  // above U+10FFFF
+      {"\xEF\xBB\xBF"
+       "ab\xE7\x9F"sv,
+       Encoding::Utf8WithMark,
+       {}},  // truncated at the end
+      {"\xEF\xBB\xBF"
+       "\xE7\x9F\r\nx"sv,
+       Encoding::Utf8WithMark,
+       {}},  // truncated by a break
+      {"\xEF\xBB\xBF"
+       "\x80"sv,
+       Encoding::Utf8WithMark,
+       {}},  // stray continuation
+      {"\xEF\xBB\xBF"
+       "\xFF"sv,
+       Encoding::Utf8WithMark,
+       {}},
+      {"\xEF\xBB\xBF"
+       "a\0\xFF"sv,
+       Encoding::Utf8WithMark,
+       {}},  // checked past the NUL too
   });
 }
 
 TEST(DecodeLines, Utf16) {
   RunDecodeCases({
       {"\xFF\xFE"sv, Encoding::Utf16LE, {}},
-      {"\xFF\xFE" "a\0\r\0\n\0b\0\r\0"sv, Encoding::Utf16LE, {u"a", u"b"}},
-      {"\xFF\xFE" "\xE9\x77\x62\x5F\x71\xFF"sv, Encoding::Utf16LE, {u"矩形ｱ"}},
-      {"\xFF\xFE" "\x3D\xD8\x00\xDE"sv, Encoding::Utf16LE, {u"\U0001F600"}},
-      {"\xFF\xFE" "\x00\xD8" "a\0"sv, Encoding::Utf16LE, {u"\xD800" u"a"}},  // a lone surrogate stays
-      {"\xFF\xFE" "a\0\n\0\n\0"sv, Encoding::Utf16LE, {u"a", u""}},
-      {"\xFF\xFE" "a\0\0\0b\0"sv, Encoding::Utf16LE, {u"a"}},
+      {"\xFF\xFE"
+       "a\0\r\0\n\0b\0\r\0"sv,
+       Encoding::Utf16LE,
+       {u"a", u"b"}},
+      {"\xFF\xFE"
+       "\xE9\x77\x62\x5F\x71\xFF"sv,
+       Encoding::Utf16LE,
+       {u"矩形ｱ"}},
+      {"\xFF\xFE"
+       "\x3D\xD8\x00\xDE"sv,
+       Encoding::Utf16LE,
+       {u"\U0001F600"}},
+      {"\xFF\xFE"
+       "\x00\xD8"
+       "a\0"sv,
+       Encoding::Utf16LE,
+       {u"\xD800"
+        u"a"}},  // a lone surrogate stays
+      {"\xFF\xFE"
+       "a\0\n\0\n\0"sv,
+       Encoding::Utf16LE,
+       {u"a", u""}},
+      {"\xFF\xFE"
+       "a\0\0\0b\0"sv,
+       Encoding::Utf16LE,
+       {u"a"}},
       // An odd last byte becomes U+FFFD, also alone on its line.
-      {"\xFF\xFE" "a\0b"sv, Encoding::Utf16LE, {u"a\uFFFD"}},
-      {"\xFF\xFE" "a\0\n\0b"sv, Encoding::Utf16LE, {u"a", u"\uFFFD"}},
-      {"\xFF\xFE" "X"sv, Encoding::Utf16LE, {u"\uFFFD"}},
-      {"\xFF\xFE" "a\0\0\0b"sv, Encoding::Utf16LE, {u"a"}},  // after a NUL it is not read
+      {"\xFF\xFE"
+       "a\0b"sv,
+       Encoding::Utf16LE,
+       {u"a\uFFFD"}},
+      {"\xFF\xFE"
+       "a\0\n\0b"sv,
+       Encoding::Utf16LE,
+       {u"a", u"\uFFFD"}},
+      {"\xFF\xFE"
+       "X"sv,
+       Encoding::Utf16LE,
+       {u"\uFFFD"}},
+      {"\xFF\xFE"
+       "a\0\0\0b"sv,
+       Encoding::Utf16LE,
+       {u"a"}},  // after a NUL it is not read
       {"\xFE\xFF"sv, Encoding::Utf16BE, {}},
-      {"\xFE\xFF" "\0a\0\r\0b\0\n\0\n"sv, Encoding::Utf16BE, {u"a", u"b", u""}},
-      {"\xFE\xFF" "\x77\xE9\x5F\x62\xFF\x71"sv, Encoding::Utf16BE, {u"矩形ｱ"}},
-      {"\xFE\xFF" "\0a\x30"sv, Encoding::Utf16BE, {u"a\uFFFD"}},
+      {"\xFE\xFF"
+       "\0a\0\r\0b\0\n\0\n"sv,
+       Encoding::Utf16BE,
+       {u"a", u"b", u""}},
+      {"\xFE\xFF"
+       "\x77\xE9\x5F\x62\xFF\x71"sv,
+       Encoding::Utf16BE,
+       {u"矩形ｱ"}},
+      {"\xFE\xFF"
+       "\0a\x30"sv,
+       Encoding::Utf16BE,
+       {u"a\uFFFD"}},
   });
 }
 
@@ -168,13 +253,28 @@ TEST(LineEncoder, Utf8WithMark) {
   const Case cases[] = {
       {{}, "\xEF\xBB\xBF"sv},
       // The settings file after a run at (50, 50), 100 x 50, mode 2: 23 bytes.
-      {{u"50", u"50", u"100", u"50", u"2"}, "\xEF\xBB\xBF" "50\r\n50\r\n100\r\n50\r\n2\r\n"sv},
-      {{u"50", u"50", u"", u"", u"2"}, "\xEF\xBB\xBF" "50\r\n50\r\n\r\n\r\n2\r\n"sv},
-      {{u"矩形ｱé"}, "\xEF\xBB\xBF" "\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\xC3\xA9\r\n"sv},
-      {{u"\U0001F600"}, "\xEF\xBB\xBF" "\xF0\x9F\x98\x80\r\n"sv},
+      {{u"50", u"50", u"100", u"50", u"2"},
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n100\r\n50\r\n2\r\n"sv},
+      {{u"50", u"50", u"", u"", u"2"},
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n\r\n\r\n2\r\n"sv},
+      {{u"矩形ｱé"},
+       "\xEF\xBB\xBF"
+       "\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\xC3\xA9\r\n"sv},
+      {{u"\U0001F600"},
+       "\xEF\xBB\xBF"
+       "\xF0\x9F\x98\x80\r\n"sv},
       // Lone surrogates have no UTF-8 form.
-      {{u"a\xD800" u"b", u"\xDC00"}, "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\r\n\xEF\xBF\xBD\r\n"sv},
-      {{u"\xDBFF"}, "\xEF\xBB\xBF" "\xEF\xBF\xBD\r\n"sv},
+      {{u"a\xD800"
+        u"b",
+        u"\xDC00"},
+       "\xEF\xBB\xBF"
+       "a\xEF\xBF\xBD"
+       "b\r\n\xEF\xBF\xBD\r\n"sv},
+      {{u"\xDBFF"},
+       "\xEF\xBB\xBF"
+       "\xEF\xBF\xBD\r\n"sv},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.want)));
@@ -188,14 +288,18 @@ TEST(LineEncoder, PartsJoinIntoOneLine) {
   textfile::LineEncoder encoder(true);
   encoder.Append(u"ch 1 2 3 4 \"");
   encoder.Append(u"A\xD83D");
-  encoder.Append(u"\xDE00" u"B");
+  encoder.Append(
+      u"\xDE00"
+      u"B");
   encoder.EndLine();
   encoder.Append(u"\xD83D");  // a high surrogate followed by another high one
   encoder.Append(u"\xD83D\xDE00");
   encoder.Append(u"");
   encoder.EndLine();
   EXPECT_EQ(encoder.Bytes(),
-            "\xEF\xBB\xBF" "ch 1 2 3 4 \"A\xF0\x9F\x98\x80" "B\r\n\xEF\xBF\xBD\xF0\x9F\x98\x80\r\n");
+            "\xEF\xBB\xBF"
+            "ch 1 2 3 4 \"A\xF0\x9F\x98\x80"
+            "B\r\n\xEF\xBF\xBD\xF0\x9F\x98\x80\r\n");
 }
 
 TEST(LineEncoder, AnsiCodePage) {
@@ -209,8 +313,10 @@ TEST(LineEncoder, AnsiCodePage) {
       break;
     case 65001:
       // A UTF-8 code page writes the mark as well.
-      want = "\xEF\xBB\xBF" "hq\r\n\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\r\n\xC3\xA9\xE2\x82\xAC\r\n"
-             "\xF0\x9F\x98\x80\r\na\xEF\xBF\xBD\r\n";
+      want =
+          "\xEF\xBB\xBF"
+          "hq\r\n\xE7\x9F\xA9\xE5\xBD\xA2\xEF\xBD\xB1\r\n\xC3\xA9\xE2\x82\xAC\r\n"
+          "\xF0\x9F\x98\x80\r\na\xEF\xBF\xBD\r\n";
       break;
     default:
       GTEST_SKIP() << "code page " << platform::AnsiCodePage();

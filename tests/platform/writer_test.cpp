@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform.h"
-#include "platform_testing.h"
 #include "platform_test_folder.h"
+#include "platform_testing.h"
 
 namespace fs = std::filesystem;
 using platform_test::TempFolder;
@@ -81,7 +81,7 @@ TEST(FileWriter, RefusalsLeaveFilesAlone) {
   platform::FileWriter file;
   EXPECT_FALSE(file.Open(u""));
   EXPECT_FALSE(file.Open(dir.Path(u"no such folder/out.txt")));
-  EXPECT_FALSE(file.Write("x"));  // never opened
+  EXPECT_FALSE(file.Write("x"));           // never opened
   EXPECT_FALSE(file.Open(dir.Path(u"")));  // a folder
 
   const std::u16string readOnly = dir.Path(u"kept.txt");

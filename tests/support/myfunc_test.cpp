@@ -107,7 +107,10 @@ TEST(StrToIntVal, SyntaxTable) {
       // a NUL ends the text
       {std::u16string_view(u"12\0junk", 7), 12},
       {std::u16string_view(u"12 \0", 4), 0},
-      {std::u16string_view(u"\0" u"12", 3), 0},
+      {std::u16string_view(u"\0"
+                           u"12",
+                           3),
+       0},
       // lone surrogates are just invalid code units
       {u"\xD800", 0},
       {u"1\xDC00", 0},
@@ -352,7 +355,8 @@ std::u16string ReferenceText(double x) {
   if (std::isinf(x)) return x < 0 ? u"-INF" : u"INF";
   if (x == 0) return u"0";
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 17);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 17);
   const std::string text(buf, r.ptr);  // d.ddddddddddddddddde+XX
   std::string digits = text.substr(0, 1) + text.substr(2, 17);
   int e = std::stoi(text.substr(text.find('e') + 1)) + 1;
@@ -398,8 +402,9 @@ TEST(FloatToText, AgreesWithTheLongWayOnVariedValues) {
   // Short decimals as drawings carry them (the shortcut's usual case), and their neighbours.
   for (int n = 0; n < 100000; ++n) {
     const double scale[] = {1, 10, 100, 1000, 10000, 1e6, 1e10};
-    const double x = static_cast<double>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000) /
-                     scale[random() % 7];
+    const double x =
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000) /
+        scale[random() % 7];
     check(x);
     check(std::nextafter(x, HUGE_VAL));
     check(std::nextafter(x, -HUGE_VAL));
@@ -476,15 +481,9 @@ TEST(StringHelpers, PosZero) {
     int want;
   };
   static const Case cases[] = {
-      {u"lg", u"lgn3", 0},
-      {u"lgn", u"lg", -1},
-      {u"", u"lg", -1},
-      {u"lg", u"", -1},
-      {u"", u"", -1},
-      {u"n3", u"lgn3", 2},
-      {u"LG", u"lgn3", -1},
-      {u"g", u"lglg", 1},
-      {u"\xDC00", u"a\xD800\xDC00", 2},
+      {u"lg", u"lgn3", 0},  {u"lgn", u"lg", -1}, {u"", u"lg", -1},
+      {u"lg", u"", -1},     {u"", u"", -1},      {u"n3", u"lgn3", 2},
+      {u"LG", u"lgn3", -1}, {u"g", u"lglg", 1},  {u"\xDC00", u"a\xD800\xDC00", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.sub) + " in " + Show(c.s));
@@ -553,7 +552,7 @@ TEST(StringHelpers, IsHalfWidthChar) {
   static const Case cases[] = {
       {u"A", true},
       {u"~", true},
-      {u"\uFF71", true},  // half-width katakana a
+      {u"\uFF71", true},   // half-width katakana a
       {u"\u3042", false},  // hiragana a
       {u"\uFF21", false},  // full-width A
       {u"\t", false},
@@ -585,7 +584,7 @@ TEST(StringHelpers, SurrogateKind) {
     int want;
   };
   static const Case cases[] = {
-      {u"A", 0},     {u"\xD7FF", 0}, {u"\xD800", 1}, {u"\xDBFF", 1},   {u"\xDC00", 2},
+      {u"A", 0},      {u"\xD7FF", 0}, {u"\xD800", 1},     {u"\xDBFF", 1}, {u"\xDC00", 2},
       {u"\xDFFF", 2}, {u"\xE000", 0}, {u"\U0001F600", 1}, {u"", 0},
   };
   for (const Case& c : cases) {

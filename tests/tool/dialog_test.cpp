@@ -58,14 +58,14 @@ TEST_F(DialogTest, OkValidation) {
     EXPECT_EQ(d.window.closed, c.want == Outcome::Accepted);
     EXPECT_EQ(d.window.beeps, message ? 1 : 0);
     if (message) {
-      EXPECT_EQ(d.window.messages,
-                std::vector<std::u16string>{c.want == Outcome::Width ? kWidthMessage
-                                                                      : kHeightMessage});
+      EXPECT_EQ(d.window.messages, std::vector<std::u16string>{
+                                       c.want == Outcome::Width ? kWidthMessage : kHeightMessage});
     } else {
       EXPECT_TRUE(d.window.messages.empty());
     }
-    EXPECT_EQ(d.window.errors, c.want == Outcome::Overflow ? std::vector<std::u16string>{kOverflowBox}
-                                                           : std::vector<std::u16string>{});
+    EXPECT_EQ(d.window.errors, c.want == Outcome::Overflow
+                                   ? std::vector<std::u16string>{kOverflowBox}
+                                   : std::vector<std::u16string>{});
   }
 }
 

@@ -60,7 +60,9 @@ struct MemoryDialog {
   MemoryRadioGroup radio;
   TForm1 form{window, edit1, edit2, radio};
 
-  void Show() { RunHandler(window, [this] { form.FormShow(); }); }
+  void Show() {
+    RunHandler(window, [this] { form.FormShow(); });
+  }
   void ClickOk() {
     RunHandler(window, [this] { form.Button1Click(); });
     CloseIfAsked();

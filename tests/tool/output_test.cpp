@@ -27,10 +27,9 @@ TEST(PlaceRectangle, NinePlacements) {
   };
   // width 20, height 10; the columns are left, middle, right, each filled top to bottom
   const Case cases[] = {
-      {0, 0, -10, 20, 0},   {1, 0, -5, 20, 5},    {2, 0, 0, 20, 10},
-      {3, -10, -10, 10, 0}, {4, -10, -5, 10, 5},  {5, -10, 0, 10, 10},
-      {6, -20, -10, 0, 0},  {7, -20, -5, 0, 5},   {8, -20, 0, 0, 10},
-      {-1, 0, 0, 20, 10},  // nothing selected: as the bottom-left corner
+      {0, 0, -10, 20, 0},  {1, 0, -5, 20, 5},   {2, 0, 0, 20, 10},   {3, -10, -10, 10, 0},
+      {4, -10, -5, 10, 5}, {5, -10, 0, 10, 10}, {6, -20, -10, 0, 0}, {7, -20, -5, 0, 5},
+      {8, -20, 0, 0, 10},  {-1, 0, 0, 20, 10},  // nothing selected: as the bottom-left corner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -60,7 +59,10 @@ TEST_F(OutputTest, AttributeRecordsFromTheHostFile) {
       {"UTF-8 with the mark is written back so", kMark + "lg3\r\nlyA\r\nlc5\r\nlt2\r\n"s,
        kMark + "lg3\r\nlyA\r\nlc5\r\nlt2\r\n"s + lines},
       {"UTF-16 is written back in the ANSI code page",
-       "\xFF\xFE" "l\0g\0" "3\0\r\0\n\0"s, AnsiStart() + "lg3\r\nly0\r\nlc1\r\nlt1\r\n" + lines},
+       "\xFF\xFE"
+       "l\0g\0"
+       "3\0\r\0\n\0"s,
+       AnsiStart() + "lg3\r\nly0\r\nlc1\r\nlt1\r\n" + lines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +86,8 @@ TEST_F(OutputTest, LineRecords) {
   };
   const Case cases[] = {
       {u"10.5", u"3", 4,
-       "-5.25 -1.5 5.25 -1.5\r\n5.25 -1.5 5.25 1.5\r\n5.25 1.5 -5.25 1.5\r\n-5.25 1.5 -5.25 -1.5\r\n"},
+       "-5.25 -1.5 5.25 -1.5\r\n5.25 -1.5 5.25 1.5\r\n5.25 1.5 -5.25 1.5\r\n-5.25 1.5 -5.25 "
+       "-1.5\r\n"},
       {u"20", u"10", 6, "-20 -10 0 -10\r\n0 -10 0 0\r\n0 0 -20 0\r\n-20 0 -20 -10\r\n"},
       {u"100", u"50", -1, "0 0 100 0\r\n100 0 100 50\r\n100 50 0 50\r\n0 50 0 0\r\n"},
       {u" 1e-10", u"2", 2, "0 0 1E-10 0\r\n1E-10 0 1E-10 2\r\n1E-10 2 0 2\r\n0 2 0 0\r\n"},

@@ -43,12 +43,22 @@ TEST_F(SettingsTest, BytesWritten) {
     std::string want;
   };
   const Case cases[] = {
-      {"typical", {50, 50, u"100", u"50", 2}, "\xEF\xBB\xBF" "50\r\n50\r\n100\r\n50\r\n2\r\n"},
-      {"empty fields", {50, 50, u"", u"", 2}, "\xEF\xBB\xBF" "50\r\n50\r\n\r\n\r\n2\r\n"},
-      {"left of the primary screen, nothing selected", {-1200, -8, u"0.5", u"1E400", -1},
-       "\xEF\xBB\xBF" "-1200\r\n-8\r\n0.5\r\n1E400\r\n-1\r\n"},
-      {"texts as they are", {0, 0, u"１２ｍｍ", u"abc def ", 8},
-       "\xEF\xBB\xBF" "0\r\n0\r\n\xEF\xBC\x91\xEF\xBC\x92\xEF\xBD\x8D\xEF\xBD\x8D\r\nabc def \r\n8\r\n"},
+      {"typical",
+       {50, 50, u"100", u"50", 2},
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n100\r\n50\r\n2\r\n"},
+      {"empty fields",
+       {50, 50, u"", u"", 2},
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n\r\n\r\n2\r\n"},
+      {"left of the primary screen, nothing selected",
+       {-1200, -8, u"0.5", u"1E400", -1},
+       "\xEF\xBB\xBF"
+       "-1200\r\n-8\r\n0.5\r\n1E400\r\n-1\r\n"},
+      {"texts as they are",
+       {0, 0, u"１２ｍｍ", u"abc def ", 8},
+       "\xEF\xBB\xBF"
+       "0\r\n0\r\n\xEF\xBC\x91\xEF\xBC\x92\xEF\xBD\x8D\xEF\xBD\x8D\r\nabc def \r\n8\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,21 +81,41 @@ TEST_F(SettingsTest, FileRead) {
     Values want;
   };
   const Case cases[] = {
-      {"all five", "\xEF\xBB\xBF" "10\r\n20\r\n100\r\n50\r\n4\r\n", {10, 20, u"100", u"50", 4}},
-      {"one line", "\xEF\xBB\xBF" "120\r\n", {120, 50, u"", u"", 2}},
+      {"all five",
+       "\xEF\xBB\xBF"
+       "10\r\n20\r\n100\r\n50\r\n4\r\n",
+       {10, 20, u"100", u"50", 4}},
+      {"one line",
+       "\xEF\xBB\xBF"
+       "120\r\n",
+       {120, 50, u"", u"", 2}},
       {"no break at the end", "120", {120, 50, u"", u"", 2}},
       {"invalid numbers give 0", "abc\r\n1.5\r\nx\r\ny\r\nzz\r\n", {0, 0, u"x", u"y", 0}},
-      {"lines after the fifth ignored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", {1, 2, u"3", u"4", 5}},
+      {"lines after the fifth ignored",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
+       {1, 2, u"3", u"4", 5}},
       {"mode above 8", "1\r\n2\r\n3\r\n4\r\n12\r\n", {1, 2, u"3", u"4", 8}},
       {"mode below -1", "1\r\n2\r\n3\r\n4\r\n-5\r\n", {1, 2, u"3", u"4", -1}},
-      {"texts longer than the typing limit", "1\r\n2\r\n123456789012\r\n", {1, 2, u"123456789012", u"", 2}},
+      {"texts longer than the typing limit",
+       "1\r\n2\r\n123456789012\r\n",
+       {1, 2, u"123456789012", u"", 2}},
       {"lone LF and lone CR", "7\n8\r9\r\n\n3\n", {7, 8, u"9", u"", 3}},
       {"NUL ends the text", "7\r\n8\0\r\n9\r\n1\r\n"s, {7, 8, u"", u"", 2}},
-      {"UTF-16 LE", "\xFF\xFE" "3\0\r\0\n\0" "4\0\r\0\n\0" "\x1E\xFF"s,
+      {"UTF-16 LE",
+       "\xFF\xFE"
+       "3\0\r\0\n\0"
+       "4\0\r\0\n\0"
+       "\x1E\xFF"s,
        {3, 4, u"＞", u"", 2}},
-      {"UTF-16 BE", "\xFE\xFF\0" "3\0\r\0\n\0" "4\0\r\0\n\xFF\x1E"s,
+      {"UTF-16 BE",
+       "\xFE\xFF\0"
+       "3\0\r\0\n\0"
+       "4\0\r\0\n\xFF\x1E"s,
        {3, 4, u"＞", u"", 2}},
-      {"invalid UTF-8 after the mark: defaults", "\xEF\xBB\xBF" "10\r\n\xFF\r\n", kDefaults},
+      {"invalid UTF-8 after the mark: defaults",
+       "\xEF\xBB\xBF"
+       "10\r\n\xFF\r\n",
+       kDefaults},
       {"empty file", "", kDefaults},
   };
   for (const Case& c : cases) {
@@ -125,11 +155,15 @@ TEST_F(SettingsTest, ExtraLinesDroppedOnNextSave) {
   MemoryDialog d;
   d.Show();
   d.ClickCancel();
-  EXPECT_EQ(Get(kDat), "\xEF\xBB\xBF" "1\r\n2\r\n3\r\n4\r\n-1\r\n");
+  EXPECT_EQ(Get(kDat),
+            "\xEF\xBB\xBF"
+            "1\r\n2\r\n3\r\n4\r\n-1\r\n");
 }
 
 TEST_F(SettingsTest, FailedWriteLeavesNoFile) {
-  Put(kDat, "\xEF\xBB\xBF" "10\r\n20\r\n100\r\n50\r\n4\r\n");
+  Put(kDat,
+      "\xEF\xBB\xBF"
+      "10\r\n20\r\n100\r\n50\r\n4\r\n");
   MemoryDialog d;
   d.Show();
   platform::testing::FailNextWrite();
