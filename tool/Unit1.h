@@ -51,7 +51,7 @@ public:
   std::unique_ptr<TJGdata> JG;
 
   /// Restores position, texts and placement from the settings file; defaults where it is
-  /// missing, unreadable or short. Never throws.
+  /// missing, unreadable or short, and for a text of more than 256 characters. Never throws.
   void OpenDatFile();
   /// Writes the settings file; a file that could not be written is deleted. Never throws.
   void SaveDatFile();

@@ -1,13 +1,27 @@
 // The settings file beside the executable: window position, both texts and the placement,
 // five lines of UTF-8 with the mark, each ended by CR LF.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "MyFunc.h"
 #include "Unit1.h"
+#include "number_syntax.h"
 #include "platform.h"
 #include "textfile.h"
 
 namespace {
 constexpr int kDefaultLeft = 50;
 constexpr int kDefaultTop = 50;
+
+// A text longer than this is not restored: no size anyone types is that long, and an edit
+// control given a text of a million characters takes long enough to keep the window from
+// appearing.
+constexpr std::size_t kLongestText = 256;
+
+void RestoreText(controls::Edit& edit, std::u16string_view text) {
+  if (text.size() <= kLongestText) edit.SetText(std::u16string(text));
+}
 }  // namespace
 
 void TForm1::OpenDatFile() {
@@ -21,25 +35,25 @@ void TForm1::OpenDatFile() {
     // Shared with other readers only: a file being written by another process is not read.
     const auto bytes = platform::ReadFileBytes(DatFile, true);
     if (!bytes) return;
-    // Each line takes effect as it is read; values are not checked (the radio group clamps).
+    // Each line takes effect as it is read; values are not checked (the radio group clamps),
+    // but an overlong text is left out.
     int number = 0;
-    textfile::DecodeLines(*bytes, [this, &number](std::u16string_view view) {
-      const std::u16string line(view);
+    textfile::DecodeLines(*bytes, [this, &number](std::u16string_view line) {
       switch (++number) {
         case 1:
-          Window.SetLeft(StrToIntVal(line));
+          Window.SetLeft(support_detail::StrToIntView(line));
           break;
         case 2:
-          Window.SetTop(StrToIntVal(line));
+          Window.SetTop(support_detail::StrToIntView(line));
           break;
         case 3:
-          Edit1.SetText(line);
+          RestoreText(Edit1, line);
           break;
         case 4:
-          Edit2.SetText(line);
+          RestoreText(Edit2, line);
           break;
         case 5:
-          RadioGroup1.SetItemIndex(StrToIntVal(line));
+          RadioGroup1.SetItemIndex(support_detail::StrToIntView(line));
           break;
         default:
           break;  // lines after the fifth are ignored
