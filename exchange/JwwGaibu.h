@@ -26,7 +26,32 @@ struct TJwwEntAttr {
   int Attr = 0;  ///< bits 1, 2, 4, 8, 16 for "z1".."z5"
 };
 
-/// One entry of the entity sequence: kind code and 0-based position in that kind's list.
+/// The kind codes of the entity sequence: which list an entry's position points into.
+/// The numbers are fixed; callers and stored entries rely on them.
+namespace entity_kind {
+enum Code : int {
+  Line = 1,       ///< EntLine
+  Circle = 2,     ///< EntCirc
+  Arc = 3,        ///< EntArc
+  Text = 4,       ///< EntText
+  Point = 5,      ///< EntPnt
+  Mark = 6,       ///< EntMark
+  Dimension = 7,  ///< EntDim
+  Block = 8,      ///< EntBlk: read, never written back
+  Solid2 = 9,     ///< EntSld2, the two-point "sl"
+  Solid3 = 10,    ///< EntSld3, the three-point "sl"
+  Solid4 = 11,    ///< EntSld4, the four-point "sl"
+  SolidC = 12,    ///< EntSldC, "sc"
+  SolidE = 13,    ///< EntSldE, "se"
+  SolidO = 14,    ///< EntSldO, "so"
+  SolidG = 15,    ///< EntSldG, "sg"
+};
+inline constexpr int kFirst = Line;
+inline constexpr int kLast = SolidG;
+}  // namespace entity_kind
+
+/// One entry of the entity sequence: kind code (entity_kind) and 0-based position in that
+/// kind's list.
 struct TJwwEntNo {
   int yn = 0;
   int no = 0;
@@ -294,6 +319,91 @@ public:
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
   void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+  // Entity building commands: the attribute commands set the attributes in force (the same
+  // values the output commands compare against); the entity commands add an entity with
+  // those attributes to the store, written out only by S_EntAll or S_EntAllp. Nothing goes
+  // to the output buffer. Out-of-range attributes fall back as each says; a degenerate
+  // entity is dropped without a trace (no list entry, no EntNo entry).
+
+  /// Layer group in force, unchecked.
+  void A_LGrp(int lgrp);
+  /// Layer in force, unchecked.
+  void A_Lay(int lay);
+  /// Colour number in force (mode 1: the compact numbering); aCol := its RGB value.
+  void A_Col(int col, int mode);
+  /// Line type in force (mode 1: the compact numbering).
+  void A_Ltp(int ltp, int mode);
+  /// Line width in force: -1 takes CurWid; then anything outside 0..30000 becomes 0.
+  void A_Wid(int wid);
+  /// Text type in force: mjs outside 0..10 takes CurMjs (and, when that is 0, the host's
+  /// free text type replaces mw, mh, md, col); aCol := the colour's RGB value.
+  void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+  /// The "cc" value in force; outside 0..8 becomes 0.
+  void A_Mbs(int mbs);
+  /// Font in force; empty or "<>" takes CurFont.
+  void A_Font(const std::u16string& fnt);
+  /// Point colour in force (mode 1: the compact numbering); aCol := its RGB value.
+  void A_PCol(int col, int mode);
+  /// Solid colour in force as an RGB value; outside 0..16777215 becomes 0; aSCol := it.
+  void A_SCol(int col);
+  /// Solid colour in force from its components; each outside 0..255 becomes 0.
+  void A_SColRGB(int r, int g, int b);
+  /// Attribute bits in force: 1, 2, 4, 8, 16 of att; 8 is dropped when 16 is set.
+  void A_Attr(int att);
+
+  /// Adds a line; dropped when the points coincide.
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  /// Adds a point.
+  void A_Ten(double ax, double ay);
+  /// Adds a mark; acod outside -7..11 becomes -3, a zero abai becomes 1.
+  void A_Mark(double ax, double ay, double abai, double aang, int acod);
+  /// Adds a circle; dropped for a radius of at most 1e-10.
+  void A_Circle(double ax, double ay, double ar);
+  /// Adds an arc; dropped for a radius of at most 1e-10; a zero ah becomes 1.
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  /// Adds a text in the text type in force; ano outside 0..9 becomes 0; dropped for a zero
+  /// direction (ax2, ay2) or a text of blanks only.
+  void A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
+  /// Adds a dimension: its line, and its text at (tx1, ty1) in direction (tx2, ty2); a blank
+  /// m becomes the measured length. Dropped when the line's points coincide or the
+  /// direction is zero.
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, const std::u16string& m);
+  /// Adds a two-point solid; dropped when the points coincide.
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  /// Adds a three-point solid; dropped when any two points coincide.
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  /// Adds a four-point solid; a repeated corner leaves a three-point solid, coinciding
+  /// opposite corners leave nothing.
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                double ay4);
+  /// Adds an "sc" solid; dropped for a missing radius, a zero ah, or acod not -1, 0, 5, 100.
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int acod);
+  /// Adds an "se" solid; dropped for a missing radius, a zero ah, or acod not 0 or 100.
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int acod);
+  /// Adds an "so" solid; dropped for a missing radius or inner radius, an inner radius not
+  /// below ar - 1e-10, or a zero ah.
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  /// Adds an "sg" solid; dropped as A_SolidO.
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+
+  // Re-emission of the whole store, in EntNo order, through the output commands above.
+  // Overrides: a1 layer group and a2 layer (kept when outside 0..15); a3 colour, a4 line
+  // type, a5 width, a6 text colour (any value but -1 also writes texts in the free text
+  // type), a7 the "cc" value (each kept when -1); a8 the solid colour as RGB, used when a3
+  // is 10. Block references are not written. Escape held down abandons the output
+  // (StopJwwGaibu). Both end with S_LGrp(CurLGrp) and S_Lay(CurLay).
+
+  /// Writes every stored entity; lines as plain lines.
+  void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  /// Writes every stored entity, the lines of each polyline group together between "pl"
+  /// and "#", after the other entities.
+  void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
   /// Appends (kind, position) to EntNo; callers pass the list's count before appending.

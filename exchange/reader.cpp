@@ -229,7 +229,7 @@ struct RecordReader {
   // Steps every entity record shares: the arrival-order entry with the list's old count,
   // the append under the growth rule, and the attributes in force...
   template <class T>
-  static T& NewEntity(TJGdata& d, int kind, std::vector<T>& list, int& count) {
+  static T& NewEntity(TJGdata& d, entity_kind::Code kind, std::vector<T>& list, int& count) {
     d.AddEntNo(kind, count);
     T& e = GrowAppend(list, count);
     d.GetCurAttr(e.att);
@@ -244,14 +244,14 @@ struct RecordReader {
   }
 
   static void ReadCircle(TJGdata& d, const Fields& f) {
-    TJwwEntCircle& e = NewEntity(d, 2, d.EntCirc, d.EntCircN);
+    TJwwEntCircle& e = NewEntity(d, entity_kind::Circle, d.EntCirc, d.EntCircN);
     e.cx = R(f, 1);
     e.cy = R(f, 2);
     e.cr = R(f, 3);
     EndEntity(d);
   }
   static void ReadArc(TJGdata& d, const Fields& f) {
-    TJwwEntArc& e = NewEntity(d, 3, d.EntArc, d.EntArcN);
+    TJwwEntArc& e = NewEntity(d, entity_kind::Arc, d.EntArc, d.EntArcN);
     e.cx = R(f, 1);
     e.cy = R(f, 2);
     e.cr = R(f, 3);
@@ -292,13 +292,13 @@ struct RecordReader {
       ReadDimension(d, f);
       return;
     }
-    TJwwEntText& t = NewEntity(d, 4, d.EntText, d.EntTextN);
+    TJwwEntText& t = NewEntity(d, entity_kind::Text, d.EntText, d.EntTextN);
     FillText(d, t, kind, f);
     EndEntity(d);
   }
   // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
   static void ReadDimension(TJGdata& d, const Fields& f) {
-    TJwwEntDim& e = NewEntity(d, 7, d.EntDim, d.EntDimN);
+    TJwwEntDim& e = NewEntity(d, entity_kind::Dimension, d.EntDim, d.EntDimN);
     e.lin.att = d.EntSunLine.att;
     e.lin.CrvNo = 0;
     e.lin.x1 = d.EntSunLine.x1;
@@ -311,14 +311,14 @@ struct RecordReader {
   }
 
   static void ReadPoint(TJGdata& d, const Fields& f) {
-    TJwwEntPnt& e = NewEntity(d, 5, d.EntPnt, d.EntPntN);
+    TJwwEntPnt& e = NewEntity(d, entity_kind::Point, d.EntPnt, d.EntPntN);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.att.Col = d.w_PtCol;
     EndEntity(d);
   }
   static void ReadMark(TJGdata& d, const Fields& f) {
-    TJwwEntMark& e = NewEntity(d, 6, d.EntMark, d.EntMarkN);
+    TJwwEntMark& e = NewEntity(d, entity_kind::Mark, d.EntMark, d.EntMarkN);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.att.Col = d.w_PtCol;
@@ -328,7 +328,7 @@ struct RecordReader {
     EndEntity(d);
   }
   static void ReadBlock(TJGdata& d, const Fields& f) {
-    TJwwEntBlk& e = NewEntity(d, 8, d.EntBlk, d.EntBlkN);
+    TJwwEntBlk& e = NewEntity(d, entity_kind::Block, d.EntBlk, d.EntBlkN);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.nam = f[3];
@@ -337,7 +337,7 @@ struct RecordReader {
 
   // Solids. A point solid whose points coincide is stored as one of fewer points.
   static void AddSolid2(TJGdata& d, Point a, Point b) {
-    TJwwEntSld2& e = NewEntity(d, 9, d.EntSld2, d.EntSld2N);
+    TJwwEntSld2& e = NewEntity(d, entity_kind::Solid2, d.EntSld2, d.EntSld2N);
     e.Color = d.w_SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
@@ -346,7 +346,7 @@ struct RecordReader {
     EndEntity(d);
   }
   static void AddSolid3(TJGdata& d, Point a, Point b, Point c) {
-    TJwwEntSld3& e = NewEntity(d, 10, d.EntSld3, d.EntSld3N);
+    TJwwEntSld3& e = NewEntity(d, entity_kind::Solid3, d.EntSld3, d.EntSld3N);
     e.Color = d.w_SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
@@ -357,7 +357,7 @@ struct RecordReader {
     EndEntity(d);
   }
   static void ReadSolid2(TJGdata& d, const Fields& f) {
-    TJwwEntSld2& e = NewEntity(d, 9, d.EntSld2, d.EntSld2N);
+    TJwwEntSld2& e = NewEntity(d, entity_kind::Solid2, d.EntSld2, d.EntSld2N);
     e.Color = d.w_SlCol;
     e.x1 = R(f, 1);
     e.y1 = R(f, 2);
@@ -393,7 +393,7 @@ struct RecordReader {
     } else if (c12) {
       AddSolid3(d, p1, p3, p4);
     } else {
-      TJwwEntSld4& e = NewEntity(d, 11, d.EntSld4, d.EntSld4N);
+      TJwwEntSld4& e = NewEntity(d, entity_kind::Solid4, d.EntSld4, d.EntSld4N);
       e.Color = d.w_SlCol;
       e.x1 = p1.x;
       e.y1 = p1.y;
@@ -407,7 +407,7 @@ struct RecordReader {
     }
   }
   // "sc" and "se": seven reals and an integer code.
-  template <int Kind, std::vector<TJwwEntSldC> TJGdata::*List, int TJGdata::*Count>
+  template <entity_kind::Code Kind, std::vector<TJwwEntSldC> TJGdata::*List, int TJGdata::*Count>
   static void ReadSolidC(TJGdata& d, const Fields& f) {
     TJwwEntSldC& e = NewEntity(d, Kind, d.*List, d.*Count);
     e.Color = d.w_SlCol;
@@ -422,7 +422,7 @@ struct RecordReader {
     EndEntity(d);
   }
   // "so" and "sg": eight reals, the last the inner radius.
-  template <int Kind, std::vector<TJwwEntSldD> TJGdata::*List, int TJGdata::*Count>
+  template <entity_kind::Code Kind, std::vector<TJwwEntSldD> TJGdata::*List, int TJGdata::*Count>
   static void ReadSolidD(TJGdata& d, const Fields& f) {
     TJwwEntSldD& e = NewEntity(d, Kind, d.*List, d.*Count);
     e.Color = d.w_SlCol;
@@ -446,7 +446,7 @@ struct RecordReader {
       e = &d.EntSunLine;
       d.GetCurAttr(e->att);
     } else {
-      e = &NewEntity(d, 1, d.EntLine, d.EntLineN);
+      e = &NewEntity(d, entity_kind::Line, d.EntLine, d.EntLineN);
     }
     e->CrvNo = (d.w_CrvFl && !d.w_DimFl) ? d.w_CrvNo : 0;
     e->x1 = R(f, 0);
@@ -515,10 +515,14 @@ constexpr RecordRule kRules[] = {
     {u"sl", Match::Whole, Exactly(5), RR::ReadSolid2},
     {u"sl", Match::Whole, Exactly(7), RR::ReadSolid3Points},
     {u"sl", Match::Whole, AtLeast(9), RR::ReadSolid4Points},
-    {u"sc", Match::Whole, AtLeast(9), RR::ReadSolidC<12, &TJGdata::EntSldC, &TJGdata::EntSldCN>},
-    {u"se", Match::Whole, AtLeast(9), RR::ReadSolidC<13, &TJGdata::EntSldE, &TJGdata::EntSldEN>},
-    {u"so", Match::Whole, AtLeast(9), RR::ReadSolidD<14, &TJGdata::EntSldO, &TJGdata::EntSldON>},
-    {u"sg", Match::Whole, AtLeast(9), RR::ReadSolidD<15, &TJGdata::EntSldG, &TJGdata::EntSldGN>},
+    {u"sc", Match::Whole, AtLeast(9),
+     RR::ReadSolidC<entity_kind::SolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN>},
+    {u"se", Match::Whole, AtLeast(9),
+     RR::ReadSolidC<entity_kind::SolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN>},
+    {u"so", Match::Whole, AtLeast(9),
+     RR::ReadSolidD<entity_kind::SolidO, &TJGdata::EntSldO, &TJGdata::EntSldON>},
+    {u"sg", Match::Whole, AtLeast(9),
+     RR::ReadSolidD<entity_kind::SolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN>},
     {u"", Match::Any, Exactly(4), RR::ReadBareLine},  // last: any line of four fields
 };
 constexpr int kRuleCount = static_cast<int>(std::size(kRules));

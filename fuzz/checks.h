@@ -10,12 +10,7 @@
 #include <string_view>
 
 #include "JwwGaibu.h"
-
-struct TJGdataTestAccess {
-  static void ReadBytes(TJGdata& d, std::string_view bytes) { d.ReadBytes(bytes); }
-  static int LGrp(const TJGdata& d) { return d.w_LGrp; }
-  static int Lay(const TJGdata& d) { return d.w_Lay; }
-};
+#include "test_access.h"
 
 namespace fuzz_checks {
 
@@ -85,10 +80,11 @@ inline void ExpectConsistent(const TJGdata& d) {
   int seen[16] = {};
   for (int i = 0; i < d.EntN; ++i) {
     const TJwwEntNo& e = d.EntNo[i];
-    Expect(e.yn >= 1 && e.yn <= 15, "EntNo kinds are 1..15");
+    Expect(e.yn >= entity_kind::kFirst && e.yn <= entity_kind::kLast, "EntNo kinds are 1..15");
     Expect(e.no == seen[e.yn]++, "EntNo positions follow the arrival order");
   }
-  for (int k = 1; k <= 15; ++k) Expect(seen[k] == counts[k], "EntNo covers every entity");
+  for (int k = entity_kind::kFirst; k <= entity_kind::kLast; ++k)
+    Expect(seen[k] == counts[k], "EntNo covers every entity");
 
   Expect(TJGdataTestAccess::LGrp(d) >= 0 && TJGdataTestAccess::LGrp(d) <= 15, "layer group 0..15");
   Expect(TJGdataTestAccess::Lay(d) >= 0 && TJGdataTestAccess::Lay(d) <= 15, "layer 0..15");

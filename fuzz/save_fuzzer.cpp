@@ -47,43 +47,43 @@ int WriteBack(TJGdata& d) {
   for (int i = 0; i < d.EntN; ++i) {
     const int k = d.EntNo[i].no;
     switch (d.EntNo[i].yn) {
-      case 1: {
+      case entity_kind::Line: {
         const auto& r = d.EntLine[k];
         Attributes(d, r.att);
         Entity(d, n, [&] { d.S_Line(r.x1, r.y1, r.x2, r.y2); });
         break;
       }
-      case 2: {
+      case entity_kind::Circle: {
         const auto& r = d.EntCirc[k];
         Attributes(d, r.att);
         Entity(d, n, [&] { d.S_Circle(r.cx, r.cy, r.cr); });
         break;
       }
-      case 3: {
+      case entity_kind::Arc: {
         const auto& r = d.EntArc[k];
         Attributes(d, r.att);
         Entity(d, n, [&] { d.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka); });
         break;
       }
-      case 4: {
+      case entity_kind::Text: {
         const auto& r = d.EntText[k];
         TextAttributes(d, r);
         Entity(d, n, [&] { d.S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st); });
         break;
       }
-      case 5: {
+      case entity_kind::Point: {
         const auto& r = d.EntPnt[k];
         d.S_PCol(r.att.Col, 0);
         Entity(d, n, [&] { d.S_Ten(r.px, r.py); });
         break;
       }
-      case 6: {
+      case entity_kind::Mark: {
         const auto& r = d.EntMark[k];
         d.S_PCol(r.att.Col, 0);
         Entity(d, n, [&] { d.S_Mark(r.px, r.py, r.bai, r.ang, r.cod); });
         break;
       }
-      case 7: {
+      case entity_kind::Dimension: {
         const auto& r = d.EntDim[k];
         Attributes(d, r.lin.att);
         TextAttributes(d, r.txt);
@@ -93,43 +93,43 @@ int WriteBack(TJGdata& d) {
         });
         break;
       }
-      case 9: {
+      case entity_kind::Solid2: {
         const auto& r = d.EntSld2[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_Solid2(r.x1, r.y1, r.x2, r.y2); });
         break;
       }
-      case 10: {
+      case entity_kind::Solid3: {
         const auto& r = d.EntSld3[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3); });
         break;
       }
-      case 11: {
+      case entity_kind::Solid4: {
         const auto& r = d.EntSld4[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4); });
         break;
       }
-      case 12: {
+      case entity_kind::SolidC: {
         const auto& r = d.EntSldC[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
         break;
       }
-      case 13: {
+      case entity_kind::SolidE: {
         const auto& r = d.EntSldE[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
         break;
       }
-      case 14: {
+      case entity_kind::SolidO: {
         const auto& r = d.EntSldO[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
         break;
       }
-      case 15: {
+      case entity_kind::SolidG: {
         const auto& r = d.EntSldG[k];
         d.S_SCol(r.Color);
         Entity(d, n, [&] { d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });

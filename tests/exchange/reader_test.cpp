@@ -159,7 +159,7 @@ const RuleCase kRuleCases[] = {
      [](TJGdata& d) {
        ASSERT_EQ(d.EntCircN, 1);
        EXPECT_EQ(d.EntCirc[0].cr, 3.0);
-       EXPECT_EQ(d.EntNo[0].yn, 2);
+       EXPECT_EQ(d.EntNo[0].yn, entity_kind::Circle);
      }},
     {"circle with a trailing blank", u"ci 1 2 3 ", [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
     {"circle of two numbers and a trailing blank", u"ci 1 2 ",
@@ -172,7 +172,7 @@ const RuleCase kRuleCases[] = {
        ASSERT_EQ(d.EntArcN, 1);
        EXPECT_EQ(d.EntArc[0].sa, 10.0);
        EXPECT_EQ(d.EntArc[0].ka, 30.0);
-       EXPECT_EQ(d.EntNo[0].yn, 3);
+       EXPECT_EQ(d.EntNo[0].yn, entity_kind::Arc);
      }},
     {"ci of six numbers", u"ci 1 2 3 4 5 6", [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
     {"point", u"pn5\npt 1 2",
@@ -200,7 +200,7 @@ const RuleCase kRuleCases[] = {
        ASSERT_EQ(d.EntBlkN, 2);
        EXPECT_EQ(d.EntBlk[0].nam, u"門");
        EXPECT_EQ(d.EntBlk[1].nam, u"門 扉");
-       EXPECT_EQ(d.EntNo[1].yn, 8);
+       EXPECT_EQ(d.EntNo[1].yn, entity_kind::Block);
      }},
     {"solid arcs and rings",
      u"lc10 255\nsc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9\nso 1 2 3 4 5 6 7 8.5\nsg 1 2 3 4 5 6 7 "
@@ -214,10 +214,10 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(d.EntSldO[0].ri, 8.5);
        EXPECT_EQ(d.EntSldG[0].ri, 9.5);
        EXPECT_EQ(d.EntSldG[0].att.Col, 10);
-       EXPECT_EQ(d.EntNo[0].yn, 12);
-       EXPECT_EQ(d.EntNo[1].yn, 13);
-       EXPECT_EQ(d.EntNo[2].yn, 14);
-       EXPECT_EQ(d.EntNo[3].yn, 15);
+       EXPECT_EQ(d.EntNo[0].yn, entity_kind::SolidC);
+       EXPECT_EQ(d.EntNo[1].yn, entity_kind::SolidE);
+       EXPECT_EQ(d.EntNo[2].yn, entity_kind::SolidO);
+       EXPECT_EQ(d.EntNo[3].yn, entity_kind::SolidG);
      }},
     {"sc short", u"sc 1 2 3 4 5 6 7", [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
     // numbers that are not numbers read as 0, and the record is still taken
@@ -287,8 +287,8 @@ TEST(Reader, DimensionJoinsLineAndText) {
   ASSERT_EQ(d.EntDimN, 1);
   EXPECT_EQ(d.EntN, 2);
   EXPECT_EQ(d.EntLineN, 1);  // only the line after the dimension
-  EXPECT_EQ(d.EntNo[0].yn, 7);
-  EXPECT_EQ(d.EntNo[1].yn, 1);
+  EXPECT_EQ(d.EntNo[0].yn, entity_kind::Dimension);
+  EXPECT_EQ(d.EntNo[1].yn, entity_kind::Line);
   const TJwwEntDim& dim = d.EntDim[0];
   EXPECT_EQ(dim.lin.x1, 1.0);
   EXPECT_EQ(dim.lin.y2, 4.0);
@@ -354,28 +354,31 @@ TEST(Reader, PointSolidsDropCoincidingPoints) {
   struct Case {
     const char* name;
     std::u16string_view line;
-    int kind;
+    entity_kind::Code kind;
     double want[8];
   };
   const Case kCases[] = {
-      {"two points", u"sl 1 2 3 4", 9, {1, 2, 3, 4}},
-      {"three", u"sl 0 0 1 0 1 1", 10, {0, 0, 1, 0, 1, 1}},
-      {"three, P1 = P2", u"sl 0 0 0 0 1 1", 9, {0, 0, 1, 1}},
-      {"three, P2 = P3", u"sl 0 0 1 1 1 1", 9, {0, 0, 1, 1}},
-      {"four", u"sl 0 0 1 0 1 1 0 1", 11, {0, 0, 1, 0, 1, 1, 0, 1}},
-      {"four all equal", u"sl 2 2 2 2 2 2 2 2", 9, {2, 2, 2, 2}},
-      {"four, P1 = P2 = P3", u"sl 0 0 0 0 0 0 5 5", 9, {0, 0, 5, 5}},
-      {"four, P2 = P3 = P4", u"sl 0 0 5 5 5 5 5 5", 9, {0, 0, 5, 5}},
-      {"four, P1 = P2 and P3 = P4", u"sl 0 0 0 0 5 5 5 5", 9, {0, 0, 5, 5}},
-      {"four, P4 = P1", u"sl 0 0 1 0 1 1 0 0", 10, {0, 0, 1, 0, 1, 1}},
-      {"four, P4 = P2", u"sl 0 0 1 0 1 1 1 0", 10, {0, 0, 1, 0, 1, 1}},
-      {"four, P3 = P1", u"sl 0 0 1 0 0 0 3 3", 10, {0, 0, 1, 0, 3, 3}},
-      {"four, P3 = P2", u"sl 0 0 1 0 1 0 3 3", 10, {0, 0, 1, 0, 3, 3}},
-      {"four, P2 = P1", u"sl 0 0 0 0 1 1 0 1", 10, {0, 0, 1, 1, 0, 1}},
+      {"two points", u"sl 1 2 3 4", entity_kind::Solid2, {1, 2, 3, 4}},
+      {"three", u"sl 0 0 1 0 1 1", entity_kind::Solid3, {0, 0, 1, 0, 1, 1}},
+      {"three, P1 = P2", u"sl 0 0 0 0 1 1", entity_kind::Solid2, {0, 0, 1, 1}},
+      {"three, P2 = P3", u"sl 0 0 1 1 1 1", entity_kind::Solid2, {0, 0, 1, 1}},
+      {"four", u"sl 0 0 1 0 1 1 0 1", entity_kind::Solid4, {0, 0, 1, 0, 1, 1, 0, 1}},
+      {"four all equal", u"sl 2 2 2 2 2 2 2 2", entity_kind::Solid2, {2, 2, 2, 2}},
+      {"four, P1 = P2 = P3", u"sl 0 0 0 0 0 0 5 5", entity_kind::Solid2, {0, 0, 5, 5}},
+      {"four, P2 = P3 = P4", u"sl 0 0 5 5 5 5 5 5", entity_kind::Solid2, {0, 0, 5, 5}},
+      {"four, P1 = P2 and P3 = P4", u"sl 0 0 0 0 5 5 5 5", entity_kind::Solid2, {0, 0, 5, 5}},
+      {"four, P4 = P1", u"sl 0 0 1 0 1 1 0 0", entity_kind::Solid3, {0, 0, 1, 0, 1, 1}},
+      {"four, P4 = P2", u"sl 0 0 1 0 1 1 1 0", entity_kind::Solid3, {0, 0, 1, 0, 1, 1}},
+      {"four, P3 = P1", u"sl 0 0 1 0 0 0 3 3", entity_kind::Solid3, {0, 0, 1, 0, 3, 3}},
+      {"four, P3 = P2", u"sl 0 0 1 0 1 0 3 3", entity_kind::Solid3, {0, 0, 1, 0, 3, 3}},
+      {"four, P2 = P1", u"sl 0 0 0 0 1 1 0 1", entity_kind::Solid3, {0, 0, 1, 1, 0, 1}},
       // within 1e-12 the points coincide; 1e-11 apart they do not
-      {"1e-13 apart", u"sl 0 0 1e-13 -1e-13 1 1", 9, {0, 0, 1, 1}},
-      {"1e-11 apart", u"sl 0 0 1e-11 0 1 1", 10, {0, 0, 1e-11, 0, 1, 1}},
-      {"nine fields and more", u"sl 0 0 1 0 1 1 0 1 99", 11, {0, 0, 1, 0, 1, 1, 0, 1}},
+      {"1e-13 apart", u"sl 0 0 1e-13 -1e-13 1 1", entity_kind::Solid2, {0, 0, 1, 1}},
+      {"1e-11 apart", u"sl 0 0 1e-11 0 1 1", entity_kind::Solid3, {0, 0, 1e-11, 0, 1, 1}},
+      {"nine fields and more",
+       u"sl 0 0 1 0 1 1 0 1 99",
+       entity_kind::Solid4,
+       {0, 0, 1, 0, 1, 1, 0, 1}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -385,13 +388,13 @@ TEST(Reader, PointSolidsDropCoincidingPoints) {
     ASSERT_EQ(d.EntN, 1);
     EXPECT_EQ(d.EntNo[0].yn, c.kind);
     EXPECT_EQ(d.EntNo[0].no, 0);
-    if (c.kind == 9) {
+    if (c.kind == entity_kind::Solid2) {
       const TJwwEntSld2& s = d.EntSld2[0];
       EXPECT_EQ(s.Color, 12345);
       EXPECT_EQ(s.att.Col, 10);
       const double got[] = {s.x1, s.y1, s.x2, s.y2};
       for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], c.want[k]) << k;
-    } else if (c.kind == 10) {
+    } else if (c.kind == entity_kind::Solid3) {
       const TJwwEntSld3& s = d.EntSld3[0];
       EXPECT_EQ(s.Color, 12345);
       const double got[] = {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3};
@@ -532,7 +535,7 @@ TEST(Reader, Encodings) {
 // ---- Files ---------------------------------------------------------------------------
 
 TEST(Reader, MissingOrUnreadableFileLeavesTheDefaults) {
-  exchange_test::TempDir dir;
+  test_common::TempFolder dir;
   TJGdata d;
   d.MojiCode = true;
   EXPECT_FALSE(d.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
@@ -573,7 +576,7 @@ TEST(Reader, FixtureFilesLoad) {
 }
 
 TEST(Reader, LoadAndSaveKeepTheEncoding) {
-  exchange_test::TempDir dir;
+  test_common::TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   exchange_test::WriteBytes(path,
                             "\xEF\xBB\xBF"

@@ -11,7 +11,7 @@
 namespace {
 
 using exchange_test::FileBytes;
-using exchange_test::TempDir;
+using test_common::TempFolder;
 
 struct Encoded {
   std::string mark, wall;  // the mark the file starts with, and the bytes of 壁
@@ -44,7 +44,7 @@ std::string Fill(TJGdata& d, const Encoded& e) {
 }
 
 TEST(SaveLarge, ManyPiecesMakeTheSameFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   for (bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8 ? "utf8" : "ansi");
@@ -60,7 +60,7 @@ TEST(SaveLarge, ManyPiecesMakeTheSameFile) {
 }
 
 TEST(SaveLarge, LineLongerThanAPiece) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   TJGdata d;
   d.MojiCode = true;
@@ -83,7 +83,7 @@ TEST(SaveLarge, LineLongerThanAPiece) {
 }
 
 TEST(SaveLarge, FailedWriteDeletesTheFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   exchange_test::WriteBytes(path, "hq\r\n");
   TJGdata d;

@@ -11,13 +11,13 @@
 namespace {
 
 using exchange_test::FileBytes;
-using exchange_test::TempDir;
+using test_common::TempFolder;
 
 // The mark that ANSI output carries when the code page is itself UTF-8.
 std::string AnsiMark() { return platform::AnsiCodePage() == 65001 ? "\xEF\xBB\xBF" : ""; }
 
 TEST(Save, EmptyBufferWritesHq) {
-  TempDir dir;
+  TempFolder dir;
   TJGdata d;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   EXPECT_TRUE(d.SaveTempFile(path));
@@ -45,7 +45,7 @@ TEST(Save, TextHeadIsJoinedWithTheEntryAfterIt) {
       {"text ending in a quote", {u"cs 0 0 1 0 \"", u"\"", u"lc2"}, "cs 0 0 1 0 \"\"\r\nlc2\r\n"},
       {"empty entries", {u"", u"lc2", u""}, "\r\nlc2\r\n\r\n"},
   };
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"out.txt");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +58,7 @@ TEST(Save, TextHeadIsJoinedWithTheEntryAfterIt) {
 }
 
 TEST(Save, Utf8WithMarkWhenReadAsUtf8) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   TJGdata d;
   d.MojiCode = true;
@@ -71,7 +71,7 @@ TEST(Save, Utf8WithMarkWhenReadAsUtf8) {
 }
 
 TEST(Save, AnsiCodePageOtherwise) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   TJGdata d;
   d.SendMem(u"lyn壁");
@@ -91,7 +91,7 @@ TEST(Save, AnsiCodePageOtherwise) {
 }
 
 TEST(Save, SavingTwiceWritesTheWholeBufferAnew) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   TJGdata d;
   d.SendMem(u"lc2");
@@ -102,7 +102,7 @@ TEST(Save, SavingTwiceWritesTheWholeBufferAnew) {
 }
 
 TEST(Save, MissingFolderReturnsNormallyAndLeavesNoFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"no such folder/JWC_TEMP.TXT");
   TJGdata d;
   d.SendMem(u"lc2");
@@ -111,7 +111,7 @@ TEST(Save, MissingFolderReturnsNormallyAndLeavesNoFile) {
 }
 
 TEST(Save, FailedWriteDeletesThePartFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   exchange_test::WriteBytes(path, "hq\r\n");
   TJGdata d;

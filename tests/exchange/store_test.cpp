@@ -88,7 +88,7 @@ TEST(ExchangeObject, GrowthRuleHoldsForALargeLoad) {
   EXPECT_EQ(d.EntCirc.size(), 21000u);
   EXPECT_EQ(d.EntN, 60002);
   EXPECT_EQ(d.EntNo.size(), 61000u);
-  EXPECT_EQ(d.EntNo[60001].yn, 1);
+  EXPECT_EQ(d.EntNo[60001].yn, entity_kind::Line);
   EXPECT_EQ(d.EntNo[60001].no, 40000);
   EXPECT_EQ(d.EntLine[40000].y1, -23456.25);
 }
@@ -97,11 +97,11 @@ TEST(ExchangeObject, EntitySequenceKeepsArrivalOrderAcrossLists) {
   TJGdata d;
   Access::Read(d, u"0 0 1 1\n1 1 2 2\nci 5 5 1");
   ASSERT_EQ(d.EntN, 3);
-  EXPECT_EQ(d.EntNo[0].yn, 1);
+  EXPECT_EQ(d.EntNo[0].yn, entity_kind::Line);
   EXPECT_EQ(d.EntNo[0].no, 0);
-  EXPECT_EQ(d.EntNo[1].yn, 1);
+  EXPECT_EQ(d.EntNo[1].yn, entity_kind::Line);
   EXPECT_EQ(d.EntNo[1].no, 1);
-  EXPECT_EQ(d.EntNo[2].yn, 2);
+  EXPECT_EQ(d.EntNo[2].yn, entity_kind::Circle);
   EXPECT_EQ(d.EntNo[2].no, 0);
 }
 
@@ -123,7 +123,7 @@ TEST(ExchangeObject, AppendAfterDataFreeDoesNotWritePastTheStorage) {
   Access::ParseLine(d, u"1 2 3 4");
   d.DataFree();  // counts stay 1, storage released
   d.SendMem(u"b");
-  Access::AddEntNo(d, 1, 5);
+  Access::AddEntNo(d, entity_kind::Line, 5);
   EXPECT_EQ(d.t_Mem.size(), 1000u);
   EXPECT_EQ(d.t_Mem[1], u"b");
   EXPECT_EQ(d.EntNo[1].no, 5);

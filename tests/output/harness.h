@@ -6,25 +6,8 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "test_access.h"
 
-struct TJGdataTestAccess {
-  static bool& FlgLGrp(TJGdata& d) { return d.w_FlgLGrp; }
-  static bool& FlgLay(TJGdata& d) { return d.w_FlgLay; }
-  static bool& FlgCol(TJGdata& d) { return d.w_FlgCol; }
-  static bool& FlgWid(TJGdata& d) { return d.w_FlgWid; }
-  static bool& FlgSCol(TJGdata& d) { return d.w_FlgSCol; }
-  static int& LGrp(TJGdata& d) { return d.w_LGrp; }
-  static int& Lay(TJGdata& d) { return d.w_Lay; }
-  static int& Col(TJGdata& d) { return d.w_Col; }
-  static int& Wid(TJGdata& d) { return d.w_Wid; }
-  static int& Mjs(TJGdata& d) { return d.w_Mjs; }
-  static double& MjsW(TJGdata& d) { return d.w_MjsW; }
-  static double& MjsH(TJGdata& d) { return d.w_MjsH; }
-  static double& MjsD(TJGdata& d) { return d.w_MjsD; }
-  static int& MjsC(TJGdata& d) { return d.w_MjsC; }
-  static int& SlCol(TJGdata& d) { return d.w_SlCol; }
-  static std::u16string& Font(TJGdata& d) { return d.w_Font; }
-};
 
 namespace output_test {
 

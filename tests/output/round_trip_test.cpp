@@ -80,7 +80,7 @@ TEST_F(RoundTrip, Line) {
   const double x1 = 1.0 / 3, y1 = -2.5e-7, x2 = 1e16 / 3, y2 = 12345.678901234567;
   out.S_Line(x1, y1, x2, y2);
   SaveAndRead();
-  ExpectOnly(1);
+  ExpectOnly(entity_kind::Line);
   const TJwwEntLine& l = in.EntLine[0];
   ExpectPlacing(l.att, kA);
   EXPECT_EQ(l.att.Col, 5);
@@ -103,7 +103,7 @@ TEST_F(RoundTrip, PolylineIsOneCurve) {
   const int curves[] = {1, 1, 1, 0, 2, 2, 2};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, 1);
+    EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, entity_kind::Line);
     EXPECT_EQ(in.EntLine[static_cast<std::size_t>(i)].CrvNo, curves[i]);
   }
   // The attribute bits went with the first line only.
@@ -121,8 +121,8 @@ TEST_F(RoundTrip, CircleAndArc) {
   out.S_Arc(4, 5, 6, 1.0 / 3, 359.9, -0.5, 30);
   SaveAndRead();
   ASSERT_EQ(in.EntN, 2);
-  EXPECT_EQ(in.EntNo[0].yn, 2);
-  EXPECT_EQ(in.EntNo[1].yn, 3);
+  EXPECT_EQ(in.EntNo[0].yn, entity_kind::Circle);
+  EXPECT_EQ(in.EntNo[1].yn, entity_kind::Arc);
   const TJwwEntCircle& c = in.EntCirc[0];
   ExpectPlacing(c.att, kA);
   EXPECT_EQ(c.att.Col, 5);
@@ -167,7 +167,7 @@ TEST_F(RoundTrip, TextOfEveryKind) {
     for (int no = 0; no <= 10; ++no) {
       SCOPED_TRACE(no);
       const TJwwEntText& t = r.EntText[static_cast<std::size_t>(no)];
-      EXPECT_EQ(r.EntNo[static_cast<std::size_t>(no)].yn, 4);
+      EXPECT_EQ(r.EntNo[static_cast<std::size_t>(no)].yn, entity_kind::Text);
       EXPECT_EQ(t.no, no == 10 ? 0 : no);  // kind 10 is written "ch"
       EXPECT_EQ(t.att.LGrp, 2);
       EXPECT_EQ(t.att.Lay, 3);
@@ -193,7 +193,7 @@ TEST_F(RoundTrip, TextOfTheFreeType) {
   out.S_Mjs(0, 2.5, 1.0 / 3, 0.25, 7, 0);
   out.S_Text(7, 0, 0, 1, 0, u"A");
   SaveAndRead();
-  ExpectOnly(4);
+  ExpectOnly(entity_kind::Text);
   const TJwwEntText& t = in.EntText[0];
   ExpectPlacing(t.att, kA);
   EXPECT_EQ(t.no, 7);
@@ -215,9 +215,9 @@ TEST_F(RoundTrip, PointAndMark) {
   out.S_Mark(5, 6, 2, 0, -7);
   SaveAndRead();
   ASSERT_EQ(in.EntN, 3);
-  EXPECT_EQ(in.EntNo[0].yn, 5);
-  EXPECT_EQ(in.EntNo[1].yn, 6);
-  EXPECT_EQ(in.EntNo[2].yn, 6);
+  EXPECT_EQ(in.EntNo[0].yn, entity_kind::Point);
+  EXPECT_EQ(in.EntNo[1].yn, entity_kind::Mark);
+  EXPECT_EQ(in.EntNo[2].yn, entity_kind::Mark);
   const TJwwEntPnt& p = in.EntPnt[0];
   ExpectPlacing(p.att, kA);
   EXPECT_EQ(p.att.Col, 7);
@@ -245,8 +245,8 @@ TEST_F(RoundTrip, Dimension) {
   EXPECT_EQ(in.EntLineN, 0);
   EXPECT_EQ(in.EntTextN, 0);
   ASSERT_EQ(in.EntDimN, 2);
-  EXPECT_EQ(in.EntNo[0].yn, 7);
-  EXPECT_EQ(in.EntNo[1].yn, 7);
+  EXPECT_EQ(in.EntNo[0].yn, entity_kind::Dimension);
+  EXPECT_EQ(in.EntNo[1].yn, entity_kind::Dimension);
   EXPECT_EQ(in.EntNo[1].no, 1);
   const TJwwEntDim& d = in.EntDim[0];
   // The dimension line, read first, takes the attribute bits; the dimension and its text
@@ -290,7 +290,9 @@ TEST_F(RoundTrip, SolidsOfEveryKind) {
   out.S_SolidG(-1, -2, 10, 2, 30, 0, 360, 1.0 / 3);
   SaveAndRead();
   ASSERT_EQ(in.EntN, 8);
-  const int kinds[] = {9, 10, 11, 10, 12, 13, 14, 15};
+  const int kinds[] = {entity_kind::Solid2, entity_kind::Solid3, entity_kind::Solid4,
+                       entity_kind::Solid3, entity_kind::SolidC, entity_kind::SolidE,
+                       entity_kind::SolidO, entity_kind::SolidG};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, kinds[i]);
 
   const TJwwEntSld2& s2 = in.EntSld2[0];

@@ -7,11 +7,11 @@
 
 #include "MyFunc.h"
 #include "platform.h"
-#include "platform_test_folder.h"
 #include "platform_testing.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
-using platform_test::TempFolder;
+using test_common::TempFolder;
 
 TEST(Files, JapaneseNameRoundTrip) {
   TempFolder dir;

@@ -10,7 +10,7 @@
 
 #include "MyFunc.h"
 #include "platform.h"
-#include "platform_test_folder.h"
+#include "temp_folder.h"
 #include "textfile.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +111,7 @@ TEST(AnsiCodePage, Windows1252) {
 }
 
 TEST(Files, SymbolicLinks) {
-  platform_test::TempFolder dir;
+  test_common::TempFolder dir;
   const std::u16string target = dir.Path(u"target.txt");
   const std::u16string link = dir.Path(u"link.txt");
   const std::u16string dangling = dir.Path(u"dangling.txt");

@@ -8,12 +8,12 @@
 
 #include "MyFunc.h"
 #include "platform.h"
-#include "platform_test_folder.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 TEST(Files, LongNamesNeedTheExtendedPrefix) {
-  platform_test::TempFolder dir;
+  test_common::TempFolder dir;
   std::u16string name = dir.Path(u"");
   name += std::u16string(260 - name.size(), u'n');  // a full path of 260 characters
   const std::u16string extended = u"\\\\?\\" + name;
@@ -27,7 +27,7 @@ TEST(Files, LongNamesNeedTheExtendedPrefix) {
 }
 
 TEST(Files, NamesWindowsPathsCannotHold) {
-  platform_test::TempFolder dir;
+  test_common::TempFolder dir;
   ASSERT_TRUE(platform::WriteFileBytes(dir.Path(u"x"), "x"));
   const std::u16string names[] = {
       dir.Path(u"x") + u"<",       dir.Path(u"x") + u"|",  dir.Path(u"x*"), dir.Path(u"x?"),
@@ -42,7 +42,7 @@ TEST(Files, NamesWindowsPathsCannotHold) {
 }
 
 TEST(Files, SettingsReadSharesWithReadersOnly) {
-  platform_test::TempFolder dir;
+  test_common::TempFolder dir;
   const std::u16string name = dir.Path(u"rectangle.dat");
   ASSERT_TRUE(platform::WriteFileBytes(name, "50\r\n"));
   {

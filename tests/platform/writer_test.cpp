@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform.h"
-#include "platform_test_folder.h"
 #include "platform_testing.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
-using platform_test::TempFolder;
+using test_common::TempFolder;
 
 TEST(FileWriter, PiecesMakeTheFileAndReplaceAnOldOne) {
   TempFolder dir;

@@ -3,30 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform.h"
 #include "platform_testing.h"
+#include "temp_folder.h"
 
 class ToolFolderTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tool_test_" + std::to_string(random()) + "_" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    platform::testing::SetExecutablePath((folder_ / "rectangle.exe").u16string());
-  }
-  void TearDown() override {
-    platform::testing::SetExecutablePath(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { platform::testing::SetExecutablePath(folder_.Path(u"rectangle.exe")); }
+  void TearDown() override { platform::testing::SetExecutablePath(std::nullopt); }
 
-  std::u16string PathOf(const char* name) const { return (folder_ / name).u16string(); }
+  std::u16string PathOf(const char* name) const { return (folder_.Folder() / name).u16string(); }
   void Put(const char* name, std::string_view bytes) const {
     ASSERT_TRUE(platform::WriteFileBytes(PathOf(name), bytes));
   }
@@ -39,5 +28,5 @@ protected:
   static constexpr const char* kExchange = "JWC_TEMP.TXT";
 
 private:
-  std::filesystem::path folder_;
+  test_common::TempFolder folder_;
 };
