@@ -2,7 +2,8 @@
 # Runs every test layer: native unit tests (code pages 932 and 65001), the same under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's unit tests and the
 # end-to-end tests of rectangle.exe under Wine, a program built against the installed
-# library package and against the sources as a subproject, and a short fuzzing run.
+# library package and against the sources as a subproject, the example external commands
+# built against the installed package and run on a fixture, and a short fuzzing run.
 # Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
@@ -37,7 +38,8 @@ run_preset() {
 }
 
 # The library as another program uses it: installed with its CMake package, and included
-# with add_subdirectory. The program then loads and saves an exchange file.
+# with add_subdirectory. The program then loads and saves an exchange file. The example
+# external commands are built against the same installed package and run on a fixture.
 run_consumer() {
   local out=$root/build/consumer
   rm -rf "$out"
@@ -48,7 +50,8 @@ run_consumer() {
     LC_ALL=C.UTF-8 "$out/package/consumer" "$out/run-package" >/dev/null &&
     cmake -S tests/consumer -B "$out/subproject" -G Ninja -DEXCHANGE_SOURCE_DIR="$root" >/dev/null &&
     cmake --build "$out/subproject" -j "$jobs" &&
-    LC_ALL=ja_JP.SJIS "$out/subproject/consumer" "$out/run-subproject" >/dev/null
+    LC_ALL=ja_JP.SJIS "$out/subproject/consumer" "$out/run-subproject" >/dev/null &&
+    LC_ALL=C.UTF-8 bash tests/examples/run.sh "$out/install" "$out/examples"
 }
 
 step native run_preset native
