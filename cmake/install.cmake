@@ -3,22 +3,10 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(_exchange_libraries support exchange)
-# Each target names its public headers relative to its own folder; install() would take
-# them relative to this file's caller, so they are made absolute first.
-foreach(target IN LISTS _exchange_libraries)
-  get_target_property(headers ${target} PUBLIC_HEADER)
-  get_target_property(folder ${target} SOURCE_DIR)
-  set(absolute "")
-  foreach(header IN LISTS headers)
-    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${folder})
-    list(APPEND absolute ${header})
-  endforeach()
-  set_target_properties(${target} PROPERTIES PUBLIC_HEADER "${absolute}")
-endforeach()
-install(TARGETS ${_exchange_libraries} EXPORT exchangeTargets
+install(TARGETS support exchange EXPORT exchangeTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
 install(EXPORT exchangeTargets NAMESPACE exchange:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/exchangeConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
