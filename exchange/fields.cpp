@@ -1,13 +1,19 @@
 // Splitting an exchange-file line into fields, and the values cut out of field 0.
 #include "fields.h"
 
+#include <algorithm>
+
 #include "number_syntax.h"
 
 namespace exchange_detail {
 
 void SplitFields(std::u16string_view line, Fields& fields) {
+  SplitFields(line, fields, Fields::kLongestLine);
+}
+
+void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest) {
   fields.count_ = 0;
-  if (line.empty()) return;
+  if (line.empty() || line.size() > std::min(longest, Fields::kLongestLine)) return;
 
   // Every field is the line's characters minus the dropped ones, so one buffer of the
   // line's length holds them all, back to back.

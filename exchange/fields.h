@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ class Fields {
 public:
   static constexpr int kMaxFields = 400;
   static constexpr std::size_t kInline = 1024;
+  /// The longest line that is split, in code units: positions within it fit an int.
+  static constexpr std::size_t kLongestLine = std::numeric_limits<int>::max();
 
   Fields() {}  // leaves the arrays uninitialised on purpose: only [0, count) is read
   Fields(const Fields&) = delete;
@@ -29,7 +32,7 @@ public:
   }
 
 private:
-  friend void SplitFields(std::u16string_view line, Fields& fields);
+  friend void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest);
 
   int count_ = 0;
   const char16_t* text_ = nullptr;
@@ -49,8 +52,11 @@ private:
 /// - control characters (and tabs inside a quote) are dropped; everything else, U+3000 and
 ///   the half-width katakana included, is kept as it is, surrogate pairs together;
 /// - once 400 fields are filled the rest of the line is dropped.
-/// An empty line, or one whose only field is empty, gives Count() 0.
+/// An empty line, or one whose only field is empty, gives Count() 0; so does a line longer
+/// than Fields::kLongestLine, which no record can use.
 void SplitFields(std::u16string_view line, Fields& fields);
+/// SplitFields with a lower bound than Fields::kLongestLine (for tests of the bound).
+void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest);
 
 /// Index number and suffix kind of an "hp" field 0: the suffixes "-" 1, "ln" 2, "ci" 3,
 /// "ch" 4 are looked for in that order and the last found wins; the number is the text

@@ -7,6 +7,7 @@
 
 #include "JwwGaibu.h"
 #include "output_detail.h"
+#include "store.h"
 
 namespace {
 
@@ -226,7 +227,8 @@ void TJGdata::S_PLineReset() {
 }
 
 void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  exchange_detail::CheckCountCanGrow(t_PLineN);
+  t_PLine.resize(static_cast<std::size_t>(t_PLineN) + 1);
   ++t_PLineN;
-  t_PLine.resize(static_cast<std::size_t>(t_PLineN));
   t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
 }

@@ -197,7 +197,7 @@ struct RecordReader {
 
   // Groups.
   static void ReadPLine(TJGdata& d, const Fields&) {
-    ++d.w_CrvNo;
+    CountUp(d.w_CrvNo);
     d.w_CrvFl = true;
     d.w_DimFl = false;
   }
@@ -220,7 +220,7 @@ struct RecordReader {
     p.x = R(f, 1);
     p.y = R(f, 2);
     p.sta = ref.kind;
-    ++d.IPointN;
+    CountUp(d.IPointN);
   }
   static void ReadIPNo(TJGdata& d, const Fields& f) {
     d.w_IPNo = support_detail::StrToIntView(CutHhp(f[0]));
@@ -619,38 +619,54 @@ namespace {
 constexpr std::size_t kReserveFrom = 1 << 20;
 
 // Room for n elements beyond the count, rounded up to the growth rule's thousands, so that
-// the growth rule's resizes stay within it.
+// the growth rule's resizes stay within it. Only a hint: room that cannot be had is not
+// taken, and the list grows as the records come.
 template <class T>
 void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
   const std::size_t want = (static_cast<std::size_t>(count) + n + 999) / 1000 * 1000;
-  if (want > list.capacity()) list.reserve(want);
+  if (want <= list.capacity()) return;
+  try {
+    list.reserve(want);
+  } catch (const std::bad_alloc&) {
+  }
 }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A large file's lines are mostly bare line records. Growing the line list and the entity
 // sequence by doubling would copy them several times and, at each step, hold the old and
 // the new storage at once, which for a file of a million entities costs more memory than
-// the file itself. So the bytes are counted first (lines, and lines that begin like a
-// number), and both get their room at once. Only for the byte-wide encodings, and only
-// as a hint: the counts are not the record counts, and unused room is never touched.
+// the file itself. So the bytes are counted first, and both get their room at once: the
+// entity sequence for the lines that can be entity records at all (fields are separated by
+// blanks and tabs, and the shortest entity record, "pt x y", has three fields), the line
+// list for those of them that begin like a number and can have the bare line record's four.
+// Lines without records (names, comments, anything) get no room. Only for the byte-wide
+// encodings, and only as a hint: the counts are not the record counts, and unused room is
+// never touched.
 void ReserveForFile(TJGdata& d, std::string_view bytes) {
   if (bytes.size() < 2 || (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
       (bytes[0] == '\xFE' && bytes[1] == '\xFF')) {
     return;  // UTF-16: no byte-wide keywords to count
   }
+  std::size_t entities = 0;
   std::size_t lines = 0;
-  std::size_t numeric = 0;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    if (p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.')) ++numeric;
-    ++lines;
     const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (nl == nullptr) break;
-    p = static_cast<const char*>(nl) + 1;
+    const char* const stop = nl != nullptr ? static_cast<const char*>(nl) : end;
+    while (p < stop && IsBlank(*p)) ++p;
+    const bool numeric =
+        p < stop && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.');
+    int blanks = 0;  // counted up to three, each blank of a run on its own
+    for (const char* q = p; q < stop && blanks < 3; ++q) blanks += IsBlank(*q) ? 1 : 0;
+    if (blanks >= 2) ++entities;
+    if (blanks >= 3 && numeric) ++lines;
+    if (stop == end) break;
+    p = stop + 1;
   }
-  ReserveMore(d.EntNo, d.EntN, lines);
-  ReserveMore(d.EntLine, d.EntLineN, numeric);
+  ReserveMore(d.EntNo, d.EntN, entities);
+  ReserveMore(d.EntLine, d.EntLineN, lines);
 }
 
 }  // namespace
@@ -664,14 +680,16 @@ void TJGdata::ReadBytes(std::string_view bytes) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
-  if (!FileExistsSafe(fn)) return false;
-  std::optional<std::string> bytes;
   try {
-    bytes = platform::ReadFileBytes(fn);
+    if (!FileExistsSafe(fn)) return false;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(fn);
+    if (bytes) ReadBytes(*bytes);
   } catch (const std::bad_alloc&) {
-    return false;  // too large to hold: as unreadable
+    // Out of memory (or a count at the largest int) anywhere in the load: as an unreadable
+    // file. What the load had read so far is not kept, since half a drawing is not the
+    // host's drawing, and its memory is given back: the object is left as DataInit makes it.
+    DataFree();
+    DataInit();
   }
-  if (!bytes) return false;
-  ReadBytes(*bytes);
   return false;
 }

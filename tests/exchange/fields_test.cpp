@@ -91,6 +91,16 @@ TEST(Fields, LongLineNeedsNoFixedBuffer) {
   EXPECT_EQ(f[5], text);
 }
 
+TEST(Fields, LineLongerThanTheBoundGivesNoFields) {
+  // The bound itself is the largest int (fields_posix_test.cpp tries a line beyond it);
+  // the same test with a lower bound shows both sides of it.
+  Fields f;
+  SplitFields(u"1 2 3 4", f, 7);
+  EXPECT_EQ(f.Count(), 4);
+  SplitFields(u"1 2 3 4 ", f, 7);
+  EXPECT_EQ(f.Count(), 0);
+}
+
 TEST(Fields, HpCutOut) {
   struct Case {
     std::u16string_view field0;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "access.h"
 #include "platform.h"
@@ -545,6 +547,40 @@ TEST(Reader, MissingOrUnreadableFileLeavesTheDefaults) {
   d.OpenTempFile(dir.Path(u""));  // the folder itself
   EXPECT_EQ(d.CurCol, 1);
   EXPECT_FALSE(d.MojiCode);
+}
+
+TEST(Reader, CountAtTheLargestIntMakesTheFileUnreadable) {
+  // The record that would pass the largest int stops the load as running out of memory
+  // does: nothing of the file is kept, nothing escapes.
+  struct Case {
+    const char* name;
+    int& (*count)(TJGdata&);
+    std::string_view record;
+  };
+  const Case cases[] = {
+      {"entity sequence", [](TJGdata& d) -> int& { return d.EntN; }, "ci 1 2 3"},
+      {"circle list", [](TJGdata& d) -> int& { return d.EntCircN; }, "ci 1 2 3"},
+      {"line list", [](TJGdata& d) -> int& { return d.EntLineN; }, "1 2 3 4"},
+      {"index points", [](TJGdata& d) -> int& { return d.IPointN; }, "hp7 1 2"},
+      {"polyline groups", [](TJGdata& d) -> int& { return Access::CrvNo(d); }, "pl"},
+  };
+  exchange_test::TempDir dir;
+  const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exchange_test::WriteBytes(path, "\xEF\xBB\xBFlc5\r\n" + std::string(c.record) + "\r\n");
+    TJGdata fine;
+    fine.OpenTempFile(path);
+    ASSERT_EQ(fine.CurCol, 5);
+
+    TJGdata d;
+    c.count(d) = std::numeric_limits<int>::max();
+    EXPECT_FALSE(d.OpenTempFile(path));
+    EXPECT_EQ(c.count(d), 0);
+    EXPECT_EQ(d.CurCol, 1);
+    EXPECT_EQ(d.EntN, 0);
+    EXPECT_FALSE(d.MojiCode);
+  }
 }
 
 TEST(Reader, FixtureFilesLoad) {

@@ -1,6 +1,9 @@
 // The exchange object: defaults, growth rule, entity sequence, numbering and colour tables.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
+#include <new>
 #include <string>
 
 #include "access.h"
@@ -91,6 +94,49 @@ TEST(ExchangeObject, GrowthRuleHoldsForALargeLoad) {
   EXPECT_EQ(d.EntNo[60001].yn, entity_kind::Line);
   EXPECT_EQ(d.EntNo[60001].no, 40000);
   EXPECT_EQ(d.EntLine[40000].y1, -23456.25);
+}
+
+TEST(ExchangeObject, LargeLoadReservesOnlyForLinesThatCanBeRecords) {
+  // The room is the growth rule's for the lines counted, taken at once (so no copy on
+  // growth); lines that cannot be entity records get none.
+  struct Case {
+    const char* name;
+    std::string line;
+    bool sequence, lineList;  // room for every line in the entity sequence, in the line list
+  };
+  const Case cases[] = {
+      {"bare lines", "12345.5 -23456.25 34567 45678\r\n", true, true},
+      {"circles", "ci 1 2 3\r\n", true, false},
+      {"words", "abcdefgh\r\n", false, false},
+      {"numbers alone", "1234567\r\n", false, false},
+      {"names", "lgn a\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t lines = (std::size_t{1} << 20) / c.line.size() + 1;
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i) bytes += c.line;
+    TJGdata d;
+    Access::ReadBytes(d, bytes);
+    const std::size_t room = (lines + 999) / 1000 * 1000;
+    EXPECT_EQ(d.EntNo.capacity(), c.sequence ? room : 0u);
+    EXPECT_EQ(d.EntLine.capacity(), c.lineList ? room : 0u);
+  }
+}
+
+TEST(ExchangeObject, CountsStopAtTheLargestInt) {
+  // One more would pass the largest int: the append stops as it would when memory runs out,
+  // and the count and the storage stay as they were.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  TJGdata d;
+  d.t_MemN = kMax;
+  EXPECT_THROW(d.SendMem(u"a"), std::bad_alloc);
+  EXPECT_EQ(d.t_MemN, kMax);
+  EXPECT_TRUE(d.t_Mem.empty());
+  d.t_PLineN = kMax;
+  EXPECT_THROW(d.S_PLineSet(0, 0, 1, 1), std::bad_alloc);
+  EXPECT_EQ(d.t_PLineN, kMax);
+  EXPECT_TRUE(d.t_PLine.empty());
 }
 
 TEST(ExchangeObject, EntitySequenceKeepsArrivalOrderAcrossLists) {
