@@ -51,7 +51,10 @@ public:
   std::unique_ptr<TJGdata> JG;
 
   /// Restores position, texts and placement from the settings file; defaults where it is
-  /// missing, unreadable or short, and for a text of more than 256 characters. Never throws.
+  /// missing, unreadable or short, and for a text of more than 256 characters. A position at
+  /// which the window's title bar would lie outside the work area of every monitor is
+  /// replaced by the nearest one that puts the whole window into the nearest monitor's work
+  /// area. Never throws.
   void OpenDatFile();
   /// Writes the settings file; a file that could not be written is deleted. Never throws.
   void SaveDatFile();
@@ -71,6 +74,8 @@ public:
   void FormClose();
 
 private:
+  void ReadDatFile();
+  void KeepOnScreen();
   void WriteRectangle(TJGdata& jg);
 
   std::u16string AppPath;  // executable's folder, with its trailing delimiter

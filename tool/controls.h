@@ -8,6 +8,15 @@
 
 namespace controls {
 
+/// A rectangle in screen pixels: left and top lie inside it, right and bottom just outside.
+struct Rect {
+  int left, top, right, bottom;
+
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 /// A single-line edit field.
 class Edit {
 public:
@@ -47,6 +56,12 @@ public:
   virtual int Top() const = 0;
   virtual void SetLeft(int left) = 0;
   virtual void SetTop(int top) = 0;
+  /// Outer size in pixels, title bar and border included.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  /// The work area (the screen less the task bar and other docked bars) of the monitor that r
+  /// overlaps most, or of the monitor nearest to r when it overlaps none.
+  virtual Rect NearestWorkArea(const Rect& r) const = 0;
   /// Asks the window to close; the close handler runs once the current handler has returned.
   virtual void Close() = 0;
   /// The system's default beep.

@@ -321,6 +321,25 @@ void MainWindow::SetTop(int top) {
   SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int MainWindow::Width() const {
+  const RECT r = RestoredRect();
+  return r.right - r.left;
+}
+
+int MainWindow::Height() const {
+  const RECT r = RestoredRect();
+  return r.bottom - r.top;
+}
+
+controls::Rect MainWindow::NearestWorkArea(const controls::Rect& r) const {
+  const RECT rect = {r.left, r.top, r.right, r.bottom};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  // Without an answer the rectangle itself stands in: the window then stays where it is.
+  if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &mi)) return r;
+  return {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+}
+
 void MainWindow::Close() {
   // After the current handler has returned, as the toolkit's close would.
   PostMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -55,6 +55,9 @@ public:
   int Top() const override;
   void SetLeft(int left) override;
   void SetTop(int top) override;
+  int Width() const override;
+  int Height() const override;
+  controls::Rect NearestWorkArea(const controls::Rect& r) const override;
   void Close() override;
   void Beep() override;
   void ShowMessage(const std::u16string& text) override;

@@ -398,6 +398,31 @@ case_look() {
   expect_dat 130 90 100 50 2
 }
 
+# A saved position outside the screen: the dialog opens inside it instead, and that position
+# is saved. Far off to the right and above: moved into the screen as a whole. Left of the
+# screen, as on a second monitor that is gone: moved right, its height on the screen kept.
+case_offscreen() {
+  local saved want
+  for saved in '30000 -20000' '-1500 300'; do
+    put_host ansi host.txt
+    put_dat utf8 ${saved% *} ${saved#* } 100 50 2
+    launch || return
+    read -r l t r b _ < <(field "$CASE/shown" window)
+    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$r" -le 1024 ] && [ "$b" -le 768 ] ||
+      fail "saved at $saved, the window lies at $l $t $r $b, not inside the 1024 x 768 screen" ||
+      return
+    case $saved in
+      '30000 -20000') want="$((1024 - (r - l))) 0" ;;
+      '-1500 300') want='0 300' ;;
+    esac
+    [ "$l $t" = "$want" ] || fail "saved at $saved, the window opened at $l $t, not $want" || return
+    xdotool key Escape
+    expect_exit || return
+    expect_host_unchanged || return
+    expect_dat $l $t 100 50 2 || return
+  done
+}
+
 # ---------------------------------------------------------------------------------------------
 
 failures=0
@@ -456,7 +481,10 @@ case $group in
     done
     ;;
   rejected) run_case rejected case_rejected ;;
-  look) run_case look case_look ;;
+  look)
+    run_case look case_look
+    run_case offscreen case_offscreen
+    ;;
   *)
     echo "unknown group: $group" >&2
     exit 1

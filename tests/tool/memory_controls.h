@@ -3,6 +3,7 @@
 // for runs the close handler afterwards.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +41,36 @@ public:
   int Top() const override { return top; }
   void SetLeft(int l) override { left = l; }
   void SetTop(int t) override { top = t; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  /// As the window system answers: the area that r overlaps most, else the nearest one.
+  controls::Rect NearestWorkArea(const controls::Rect& r) const override {
+    const controls::Rect* best = &workAreas.at(0);
+    long long bestOverlap = -1, bestDistance = 0;
+    for (const controls::Rect& a : workAreas) {
+      const long long w = std::min(r.right, a.right) - std::max(r.left, a.left);
+      const long long h = std::min(r.bottom, a.bottom) - std::max(r.top, a.top);
+      const long long overlap = w > 0 && h > 0 ? w * h : 0;
+      // squared distance between the two rectangles (0 when they touch or overlap)
+      const long long dx = std::max(0LL, -w), dy = std::max(0LL, -h);
+      const long long distance = dx * dx + dy * dy;
+      if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+        best = &a;
+        bestOverlap = overlap;
+        bestDistance = distance;
+      }
+    }
+    return *best;
+  }
   void Close() override { closeAsked = true; }
   void Beep() override { ++beeps; }
   void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
   void ShowError(const std::u16string& text) override { errors.push_back(text); }
 
   int left = 0, top = 0;
+  int width = 255, height = 207;
+  /// The monitors' work areas; by default one full-HD screen above a 40-pixel task bar.
+  std::vector<controls::Rect> workAreas = {{0, 0, 1920, 1040}};
   bool closeAsked = false;
   bool closed = false;
   int beeps = 0;
