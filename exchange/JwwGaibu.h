@@ -393,19 +393,67 @@ public:
                 double ari);
 
   // Re-emission of the whole store, in EntNo order, through the output commands above.
-  // Overrides: a1 layer group and a2 layer (kept when outside 0..15); a3 colour, a4 line
-  // type, a5 width, a6 text colour (any value but -1 also writes texts in the free text
-  // type), a7 the "cc" value (each kept when -1); a8 the solid colour as RGB, used when a3
-  // is 10. Block references are not written. Escape held down abandons the output
-  // (StopJwwGaibu). Both end with S_LGrp(CurLGrp) and S_Lay(CurLay).
+  // Each entity is preceded by its layer group, layer, colour, line type, width, text type
+  // and attribute-bit records as its kind has them (change suppression applies).
+  // Overrides: a1 layer group and a2 layer (kept when outside 0..15); a3 colour (line
+  // colour, point colour, or for solids: 10 writes the solid colour a8); a4 line type, a5
+  // width, a6 text colour (any value but -1 also writes texts in the free text type with
+  // their stored sizes), a7 the "cc" value (each kept when -1). "bz" comes first when
+  // Zusun. Block references and entries of unknown kind are not written. Escape held down
+  // abandons the output (StopJwwGaibu); it is polled every 100 entities. Both end with
+  // S_LGrp(CurLGrp) and S_Lay(CurLay), after an Escape too. The store is not changed.
 
-  /// Writes every stored entity; lines as plain lines.
+  /// Writes every stored entity; lines as plain lines, whatever their group.
   void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
-  /// Writes every stored entity, the lines of each polyline group together between "pl"
-  /// and "#", after the other entities.
+  /// Writes every stored entity except the lines of polyline groups (CrvNo > 0), then each
+  /// group in ascending number: its lines in EntNo order between "pl" and "#". Takes time
+  /// in proportion to the store (n log n), whatever the group numbers.
   void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
+  /// The eight overrides of S_EntAll and S_EntAllp, as the caller gave them.
+  struct EntOverrides {
+    int a1, a2, a3, a4, a5, a6, a7, a8;
+  };
+  /// Writes the entity of one EntNo entry as S_EntAll does; nothing for a block, a kind
+  /// code outside 1..15 or a position outside its list.
+  void SendEnt(const TJwwEntNo& entry, const EntOverrides& o);
+  // One routine per kind: the records that place the entity, then the entity record.
+  void SendEntLine(const TJwwEntLine& r, const EntOverrides& o);
+  void SendEntCircle(const TJwwEntCircle& r, const EntOverrides& o);
+  void SendEntArc(const TJwwEntArc& r, const EntOverrides& o);
+  void SendEntText(const TJwwEntText& r, const EntOverrides& o);
+  void SendEntPnt(const TJwwEntPnt& r, const EntOverrides& o);
+  void SendEntMark(const TJwwEntMark& r, const EntOverrides& o);
+  void SendEntDim(const TJwwEntDim& r, const EntOverrides& o);
+  void SendEntSld2(const TJwwEntSld2& r, const EntOverrides& o);
+  void SendEntSld3(const TJwwEntSld3& r, const EntOverrides& o);
+  void SendEntSld4(const TJwwEntSld4& r, const EntOverrides& o);
+  void SendEntSldC(const TJwwEntSldC& r, const EntOverrides& o);
+  void SendEntSldE(const TJwwEntSldC& r, const EntOverrides& o);
+  void SendEntSldO(const TJwwEntSldD& r, const EntOverrides& o);
+  void SendEntSldG(const TJwwEntSldD& r, const EntOverrides& o);
+  /// The line routine of S_EntAllp: a line of group r.CrvNo > 0 opens that group ("pl")
+  /// unless it is the group being written; the group is closed ("#") after the line unless
+  /// another line of it follows. group is the group being written, 0 for none.
+  void SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows, int& group);
+  // The steps the kinds share, each with its override.
+  /// Layer group (a1 when 0..15) and layer (a2 when 0..15).
+  void SendPlacing(const TJwwEntAttr& att, const EntOverrides& o);
+  /// Colour (a3), line type (a4) and width (a5) of a line, circle, arc or dimension line.
+  void SendLineLook(const TJwwEntAttr& att, const EntOverrides& o);
+  /// Text type, "cc" value (a7) and font of a text or dimension text; a6 other than -1
+  /// writes the free text type in colour a6 with the stored sizes.
+  void SendTextLook(const TJwwEntText& t, const EntOverrides& o);
+  /// What precedes a line, circle or arc: placing, line look, attribute bits.
+  void SendLineSteps(const TJwwEntAttr& att, const EntOverrides& o);
+  /// What precedes a point or mark: placing, point colour (a3), width (a5), attribute bits.
+  void SendPointSteps(const TJwwEntAttr& att, const EntOverrides& o);
+  /// What precedes a solid: placing; the solid colour (a3 -1 keeps the stored one, colour
+  /// 10 meaning the RGB value color; a3 10 writes the RGB value a8; any other a3 that
+  /// colour number); the width (a5) for the kinds that have one; attribute bits.
+  void SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth, const EntOverrides& o);
+
   /// Appends (kind, position) to EntNo; callers pass the list's count before appending.
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.

@@ -242,7 +242,7 @@ std::u16string ExecutablePath() {
   return out;
 }
 
-bool EscapeKeyDown() { return testing::detail::escapeKeyDown.value_or(false); }
+bool EscapeKeyDown() { return testing::detail::PollEscapeKey().value_or(false); }
 
 unsigned AnsiCodePage() {
   // "ja_JP.SJIS@mod": the codeset lies between the dot and the at sign; a value without a

@@ -248,7 +248,7 @@ std::u16string ExecutablePath() {
 }
 
 bool EscapeKeyDown() {
-  if (testing::detail::escapeKeyDown) return *testing::detail::escapeKeyDown;
+  if (const std::optional<bool> replaced = testing::detail::PollEscapeKey()) return *replaced;
   return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 

@@ -31,6 +31,16 @@ struct TJGdataTestAccess {
   static int MapLtpNo(TJGdata& d, int n) { return d.MapLtpNo(n); }
   static int ColNoToRGB(TJGdata& d, int n) { return d.ColNoToRGB(n); }
 
+  // The re-emission's per-entity steps.
+  using EntOverrides = TJGdata::EntOverrides;
+  static void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
+    d.SendEnt(entry, o);
+  }
+  static void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o,
+                           bool anotherFollows, int& group) {
+    d.SendEntLineP(r, o, anotherFollows, group);
+  }
+
   // The emit-next flags.
   static auto& FlgLGrp(auto& d) { return d.w_FlgLGrp; }
   static auto& FlgLay(auto& d) { return d.w_FlgLay; }

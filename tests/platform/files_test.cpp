@@ -129,6 +129,15 @@ TEST(Platform, EscapeKey) {
   EXPECT_FALSE(EscapePressed());
   platform::testing::SetEscapeKeyDown(std::nullopt);
   EXPECT_FALSE(EscapePressed());
+
+  // Pressed in the middle of a walk: up for two polls, then down.
+  platform::testing::SetEscapeKeyDownAfter(2);
+  EXPECT_FALSE(EscapePressed());
+  EXPECT_FALSE(EscapePressed());
+  EXPECT_TRUE(EscapePressed());
+  EXPECT_TRUE(EscapePressed());
+  platform::testing::SetEscapeKeyDown(std::nullopt);
+  EXPECT_FALSE(EscapePressed());
 }
 
 TEST(Platform, AnsiCodePageIsOneOfTheSupported) {
