@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool fonts-ipafont-gothic imagemagick x11-utils
-  locales time python3
+  locales time python3 unzip
 )
 
 SUDO=""

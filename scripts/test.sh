@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test layer: native unit tests (code pages 932 and 65001), the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's unit tests and the
-# end-to-end tests of rectangle.exe under Wine, a program built against the installed
-# library package and against the sources as a subproject, the example external commands
-# built against the installed package and run on a fixture, and a short fuzzing run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows release zip, the Windows build's
+# unit tests and the end-to-end tests of rectangle.exe under Wine (one of them on the program
+# unpacked from the zip), a program built against the installed library package and against
+# the sources as a subproject, the example external commands built against the installed
+# package and run on a fixture, and a short fuzzing run.
 # Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
@@ -57,6 +58,8 @@ run_consumer() {
 step native run_preset native
 step consumer run_consumer
 step sanitize run_preset sanitize
+# The release zip first: the Windows layer's end-to-end tests unpack it and test its program.
+step release bash scripts/release.sh
 step windows run_preset windows
 # Further layers go here, before the summary.
 step fuzz bash scripts/fuzz.sh 60

@@ -7,6 +7,10 @@
 #
 #   run.sh GROUP RECTANGLE_EXE WINPROBE_EXE TEMPLATE_PREFIX ARTIFACT_DIR
 #
+# The group "release" takes the release zip in place of RECTANGLE_EXE, unpacks it and tests
+# the unpacked program; it also needs RELEASE_VERSION (x.y.z), FILEVERSION_EXE and OBJDUMP in
+# the environment.
+#
 # One run is one slot: its own copy of the template prefix, its own Xvfb, its own wineserver.
 # The cases of GROUP run one after another in it. A failed case leaves its folder (logs, probe
 # output, a screenshot, the files) in ARTIFACT_DIR/GROUP/.
@@ -423,6 +427,43 @@ case_offscreen() {
   done
 }
 
+# The release zip: exactly the program and the two read-mes; the read-mes in UTF-8 with the
+# mark, CR LF throughout, naming the version; the program one static executable whose version
+# resource carries the project's version.
+case_package() {
+  local names
+  names=$(unzip -Z1 "$RELEASE_ZIP" | sort | tr '\n' ' ')
+  [ "$names" = 'README-en.txt README-ja.txt rectangle.exe ' ] ||
+    fail "the zip holds: $names" || return
+  local readme
+  for readme in README-ja.txt README-en.txt; do
+    local f=$UNPACKED/$readme
+    [ "$(head -c3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$readme has no UTF-8 mark" ||
+      return
+    iconv -f UTF-8 -t UTF-8 "$f" >/dev/null 2>&1 || fail "$readme is not UTF-8" || return
+    [ "$(tr -cd '\n' <"$f" | wc -c)" = "$(grep -c $'\r$' "$f")" ] && [ "$(tail -c1 "$f")" = '' ] ||
+      fail "$readme has line ends other than CR LF" || return
+    grep -q "$RELEASE_VERSION" "$f" || fail "$readme does not name version $RELEASE_VERSION" || return
+  done
+  grep -q '矩形' "$UNPACKED/README-ja.txt" || fail "README-ja.txt is not in Japanese" || return
+  # Only system DLLs: no C++ or GCC run time beside the program.
+  "$OBJDUMP" -p "$UNPACKED/rectangle.exe" | awk '/DLL Name:/ { print $3 }' >"$CASE/dlls"
+  [ -s "$CASE/dlls" ] && ! grep -qiv -e '^kernel32' -e '^user32' -e '^gdi32' -e '^comctl32' \
+    -e '^imm32' -e '^uxtheme' -e '^msvcrt' -e '^api-ms-win-' "$CASE/dlls" ||
+    fail "the program needs DLLs beyond the system's: $(tr '\n' ' ' <"$CASE/dlls")" || return
+  # The version resource as Windows reads it.
+  (cd "$UNPACKED" && wine "$FILEVERSION_EXE" rectangle.exe </dev/null >"$CASE/version" 2>&1) ||
+    fail "no version resource: $(cat "$CASE/version")" || return
+  local four=$RELEASE_VERSION.0
+  [ "$(field "$CASE/version" fixed)" = "$four $four" ] &&
+    [ "$(field "$CASE/version" FileVersion)" = "$four" ] &&
+    [ "$(field "$CASE/version" ProductVersion)" = "$four" ] &&
+    [ "$(field "$CASE/version" OriginalFilename)" = rectangle.exe ] &&
+    [ "$(field "$CASE/version" FileDescription)" = "$TITLE" ] ||
+    fail "the version resource reads: $(tr '\n' ';' <"$CASE/version"), not version $four" ||
+    return
+}
+
 # ---------------------------------------------------------------------------------------------
 
 failures=0
@@ -484,6 +525,16 @@ case $group in
   look)
     run_case look case_look
     run_case offscreen case_offscreen
+    ;;
+  release)
+    RELEASE_ZIP=$RECTANGLE_EXE
+    UNPACKED=$SLOT/unpacked
+    RECTANGLE_EXE=$UNPACKED/rectangle.exe
+    mkdir -p "$UNPACKED"
+    unzip -q "$RELEASE_ZIP" -d "$UNPACKED" || { echo "FAIL: cannot unpack $RELEASE_ZIP" >&2; exit 1; }
+    run_case package case_package
+    # The program as unpacked, through a whole run: typing, a placement, OK, both files.
+    run_case ansi-host case_ansi_host
     ;;
   *)
     echo "unknown group: $group" >&2

@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include "put_line.h"
+
 namespace {
 
 struct Found {
@@ -64,18 +66,6 @@ BOOL CALLBACK FindTop(HWND h, LPARAM param) {
   else
     f->box = h;
   return TRUE;
-}
-
-void Put(const std::wstring& line) {
-  std::wstring text = line + L"\n";
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
-                      nullptr, nullptr);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
 }
 
 std::wstring RectText(const RECT& r) {
