@@ -39,4 +39,10 @@ head -n 9 "$here/host.txt" >"$dir/JWC_TEMP.TXT"
 cp "$dir/JWC_TEMP.TXT" "$dir/before.txt"
 "$work/build/frame" "$dir" && same "frame, nothing handed over" "$dir/before.txt" "$dir/JWC_TEMP.TXT" || failed=1
 
+# gather, with the folder as its argument.
+dir=$work/gather
+mkdir -p "$dir"
+cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
+"$work/build/gather" "$dir" && same gather "$here/gather.expected" "$dir/JWC_TEMP.TXT" || failed=1
+
 exit "$failed"
