@@ -564,7 +564,7 @@ TEST(Reader, CountAtTheLargestIntMakesTheFileUnreadable) {
       {"index points", [](TJGdata& d) -> int& { return d.IPointN; }, "hp7 1 2"},
       {"polyline groups", [](TJGdata& d) -> int& { return Access::CrvNo(d); }, "pl"},
   };
-  exchange_test::TempDir dir;
+  test_common::TempFolder dir;
   const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

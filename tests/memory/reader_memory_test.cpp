@@ -6,14 +6,13 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <new>
-#include <random>
 #include <string>
 
 #include "JwwGaibu.h"
 #include "platform.h"
+#include "temp_folder.h"
 
 namespace {
 std::size_t g_largest = std::numeric_limits<std::size_t>::max();
@@ -50,24 +49,14 @@ void LoadWithin(TJGdata& d, const std::u16string& path, std::size_t largest) {
 
 class ReaderMemory : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("reader_memory_" + std::to_string(random()) + "_" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   std::u16string File(const std::string& bytes) const {
-    const std::u16string path = (folder_ / "JWC_TEMP.TXT").u16string();
+    const std::u16string path = folder_.Path(u"JWC_TEMP.TXT");
     EXPECT_TRUE(platform::WriteFileBytes(path, bytes));
     return path;
   }
 
 private:
-  std::filesystem::path folder_;
+  test_common::TempFolder folder_;
 };
 
 std::string Repeat(const std::string& line, std::size_t times) {
