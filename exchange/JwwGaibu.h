@@ -160,12 +160,14 @@ struct TJwwMojisyu {
 };
 
 namespace exchange_detail {
-struct RecordReader;  // the record reader's effects (reader.cpp)
-}
+struct RecordReader;   // the record reader's effects (reader.cpp)
+struct EntityRecords;  // the entity records of the reader and the building commands
+}  // namespace exchange_detail
 
 class TJGdata {
   friend struct TJGdataTestAccess;
   friend struct exchange_detail::RecordReader;
+  friend struct exchange_detail::EntityRecords;
 
 private:
   // Output state: emit-next flags and the values last sent (also written by the reader).

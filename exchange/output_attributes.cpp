@@ -108,50 +108,39 @@ void TJGdata::S_Ltp(int ltp, int mode) {
 
 void TJGdata::S_Wid(int wid) {
   if (!WidF) return;  // the host sent no "lw": it is not told widths at all
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  SendIfForcedOrChanged(*this, w_FlgWid, w_Wid, wid,
+  SendIfForcedOrChanged(*this, w_FlgWid, w_Wid, exchange_detail::CheckedWidth(wid, CurWid),
                         [](int v) { return Keyed(u"lw", IntToText(v)); });
 }
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
   if (mode == 1) col = MapColNo(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {  // the host's free text type; its colour is not mapped again
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  const exchange_detail::TextType t =
+      exchange_detail::CheckedTextType({mjs, mw, mh, md, col}, *this);
   // The free type's four values count only for the free type; reals compare exactly.
   const bool freeChanged =
-      mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
-  if (!w_FlgMjs && mjs == w_Mjs && !freeChanged) return;
-  if (mjs != 0) {
-    SendMem(Keyed(u"cn", IntToText(mjs)));
+      t.mjs == 0 && (t.mw != w_MjsW || t.mh != w_MjsH || t.md != w_MjsD || t.col != w_MjsC);
+  if (!w_FlgMjs && t.mjs == w_Mjs && !freeChanged) return;
+  if (t.mjs != 0) {
+    SendMem(Keyed(u"cn", IntToText(t.mjs)));
   } else {
     // "cn0 2.5 2.5 0 2": the colour goes through the real form too.
-    SendMem(Record(u"cn0", {mw, mh, md, static_cast<double>(col)}));
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
+    SendMem(Record(u"cn0", {t.mw, t.mh, t.md, static_cast<double>(t.col)}));
+    w_MjsW = t.mw;
+    w_MjsH = t.mh;
+    w_MjsD = t.md;
+    w_MjsC = t.col;
   }
-  w_Mjs = mjs;
+  w_Mjs = t.mjs;
   w_FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(int mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
-  SendIfForcedOrChanged(*this, w_FlgMbs, w_Mbs, mbs,
+  SendIfForcedOrChanged(*this, w_FlgMbs, w_Mbs, exchange_detail::CheckedMbs(mbs),
                         [](int v) { return Keyed(u"cc", IntToText(v)); });
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
-  std::u16string t = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
-  t = OnOneLine(t);
+  const std::u16string t = OnOneLine(exchange_detail::FontOrCurrent(fnt, *this));
   // cn"$name: the quote keeps blanks in the name.
   SendIfForcedOrChanged(*this, w_FlgFont, w_Font, t,
                         [](const std::u16string& v) { return Keyed(u"cn\"$", v); });
@@ -164,7 +153,7 @@ void TJGdata::S_PCol(int col, int mode) {
 }
 
 void TJGdata::S_SCol(int col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
+  col = exchange_detail::CheckedRGB(col);
   // The solid colour is line colour 10: resend also when the line colour is not 10 now.
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
   SendMem(Keyed(u"lc10 ", IntToText(col)));
@@ -175,11 +164,8 @@ void TJGdata::S_SCol(int col) {
 }
 
 void TJGdata::S_SColRGB(int r, int g, int b) {
-  if (r < 0 || r > 255) r = 0;
-  if (g < 0 || g > 255) g = 0;
-  if (b < 0 || b > 255) b = 0;
   // Unlike S_SCol, the line colour state is neither tested nor changed.
-  SendIfForcedOrChanged(*this, w_FlgSCol, w_SlCol, MakeRGB(r, g, b),
+  SendIfForcedOrChanged(*this, w_FlgSCol, w_SlCol, exchange_detail::RGBOfComponents(r, g, b),
                         [](int v) { return Keyed(u"lc10 ", IntToText(v)); });
 }
 

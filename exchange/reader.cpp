@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_records.h"
 #include "fields.h"
 #include "number_syntax.h"
 #include "platform.h"
-#include "store.h"
 #include "text_kinds.h"
 #include "textfile.h"
 
@@ -54,6 +54,15 @@ struct Point {
 bool Coincide(Point a, Point b) {
   return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
 }
+
+// A record's fields as the source of its reals: value k is field k, converted when the
+// record takes it.
+struct FieldReals {
+  const Fields& f;
+  double operator()(int k) const { return R(f, k); }
+};
+
+using Records = EntityRecords;
 
 }  // namespace
 
@@ -226,16 +235,9 @@ struct RecordReader {
     d.w_IPNo = support_detail::StrToIntView(CutHhp(f[0]));
   }
 
-  // Steps every entity record shares: the arrival-order entry with the list's old count,
-  // the append under the growth rule, and the attributes in force...
-  template <class T>
-  static T& NewEntity(TJGdata& d, entity_kind::Code kind, std::vector<T>& list, int& count) {
-    d.AddEntNo(kind, count);
-    T& e = GrowAppend(list, count);
-    d.GetCurAttr(e.att);
-    return e;
-  }
-  // ...and, once its fields are filled, the reset of the one-entity state.
+  // Every entity record is stored by EntityRecords, the code the building commands use
+  // too; its reals come from the fields, each converted when the record takes it. After
+  // the record, the one-entity state is reset.
   static void EndEntity(TJGdata& d) {
     d.w_Attr = 0;
     d.w_IPNo = 0;
@@ -244,91 +246,33 @@ struct RecordReader {
   }
 
   static void ReadCircle(TJGdata& d, const Fields& f) {
-    TJwwEntCircle& e = NewEntity(d, entity_kind::Circle, d.EntCirc, d.EntCircN);
-    e.cx = R(f, 1);
-    e.cy = R(f, 2);
-    e.cr = R(f, 3);
+    Records::AddCircle(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadArc(TJGdata& d, const Fields& f) {
-    TJwwEntArc& e = NewEntity(d, entity_kind::Arc, d.EntArc, d.EntArcN);
-    e.cx = R(f, 1);
-    e.cy = R(f, 2);
-    e.cr = R(f, 3);
-    e.sa = R(f, 4);
-    e.ea = R(f, 5);
-    e.he = R(f, 6);
-    e.ka = R(f, 7);
+    Records::AddArc(d, FieldReals{f});
     EndEntity(d);
-  }
-
-  // The text type in force gives size and colour: a text's colour is never w_Col.
-  static void FillText(TJGdata& d, TJwwEntText& t, int kind, const Fields& f) {
-    t.no = kind;
-    t.cc = d.w_Mbs;
-    t.cn = d.w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
-      const TJwwMojisyu& m = d.Mojisyu[t.cn];
-      t.mw = m.mw;
-      t.mh = m.mh;
-      t.md = m.md;
-      t.att.Col = m.mc;
-    } else {
-      t.mw = d.w_MjsW;
-      t.mh = d.w_MjsH;
-      t.md = d.w_MjsD;
-      t.att.Col = d.w_MjsC;
-    }
-    t.x1 = R(f, 1);
-    t.y1 = R(f, 2);
-    t.x2 = R(f, 3);
-    t.y2 = R(f, 4);
-    t.fo = d.w_Font;
-    t.st = f[5];
   }
   static void ReadText(TJGdata& d, const Fields& f) {
     const int kind = TextKindOf(f[0]);
     if (d.w_DimFl && kind == 2) {
-      ReadDimension(d, f);
-      return;
+      // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
+      Records::AddDimension(d, d.EntSunLine, FieldReals{f}, f[5]);
+    } else {
+      Records::AddText(d, kind, FieldReals{f}, f[5]);
     }
-    TJwwEntText& t = NewEntity(d, entity_kind::Text, d.EntText, d.EntTextN);
-    FillText(d, t, kind, f);
     EndEntity(d);
   }
-  // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
-  static void ReadDimension(TJGdata& d, const Fields& f) {
-    TJwwEntDim& e = NewEntity(d, entity_kind::Dimension, d.EntDim, d.EntDimN);
-    e.lin.att = d.EntSunLine.att;
-    e.lin.CrvNo = 0;
-    e.lin.x1 = d.EntSunLine.x1;
-    e.lin.y1 = d.EntSunLine.y1;
-    e.lin.x2 = d.EntSunLine.x2;
-    e.lin.y2 = d.EntSunLine.y2;
-    d.GetCurAttr(e.txt.att);
-    FillText(d, e.txt, 2, f);
-    EndEntity(d);
-  }
-
   static void ReadPoint(TJGdata& d, const Fields& f) {
-    TJwwEntPnt& e = NewEntity(d, entity_kind::Point, d.EntPnt, d.EntPntN);
-    e.px = R(f, 1);
-    e.py = R(f, 2);
-    e.att.Col = d.w_PtCol;
+    Records::AddPoint(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadMark(TJGdata& d, const Fields& f) {
-    TJwwEntMark& e = NewEntity(d, entity_kind::Mark, d.EntMark, d.EntMarkN);
-    e.px = R(f, 1);
-    e.py = R(f, 2);
-    e.att.Col = d.w_PtCol;
-    e.bai = R(f, 3);
-    e.ang = R(f, 4);
-    e.cod = I(f, 5);
+    Records::AddMark(d, FieldReals{f}, I(f, 5));
     EndEntity(d);
   }
   static void ReadBlock(TJGdata& d, const Fields& f) {
-    TJwwEntBlk& e = NewEntity(d, entity_kind::Block, d.EntBlk, d.EntBlkN);
+    TJwwEntBlk& e = Records::New(d, entity_kind::Block, d.EntBlk, d.EntBlkN);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.nam = f[3];
@@ -337,32 +281,15 @@ struct RecordReader {
 
   // Solids. A point solid whose points coincide is stored as one of fewer points.
   static void AddSolid2(TJGdata& d, Point a, Point b) {
-    TJwwEntSld2& e = NewEntity(d, entity_kind::Solid2, d.EntSld2, d.EntSld2N);
-    e.Color = d.w_SlCol;
-    e.x1 = a.x;
-    e.y1 = a.y;
-    e.x2 = b.x;
-    e.y2 = b.y;
+    Records::AddSolid2(d, Given(a.x, a.y, b.x, b.y));
     EndEntity(d);
   }
   static void AddSolid3(TJGdata& d, Point a, Point b, Point c) {
-    TJwwEntSld3& e = NewEntity(d, entity_kind::Solid3, d.EntSld3, d.EntSld3N);
-    e.Color = d.w_SlCol;
-    e.x1 = a.x;
-    e.y1 = a.y;
-    e.x2 = b.x;
-    e.y2 = b.y;
-    e.x3 = c.x;
-    e.y3 = c.y;
+    Records::AddSolid3(d, Given(a.x, a.y, b.x, b.y, c.x, c.y));
     EndEntity(d);
   }
   static void ReadSolid2(TJGdata& d, const Fields& f) {
-    TJwwEntSld2& e = NewEntity(d, entity_kind::Solid2, d.EntSld2, d.EntSld2N);
-    e.Color = d.w_SlCol;
-    e.x1 = R(f, 1);
-    e.y1 = R(f, 2);
-    e.x2 = R(f, 3);
-    e.y2 = R(f, 4);
+    Records::AddSolid2(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadSolid3Points(TJGdata& d, const Fields& f) {
@@ -393,47 +320,19 @@ struct RecordReader {
     } else if (c12) {
       AddSolid3(d, p1, p3, p4);
     } else {
-      TJwwEntSld4& e = NewEntity(d, entity_kind::Solid4, d.EntSld4, d.EntSld4N);
-      e.Color = d.w_SlCol;
-      e.x1 = p1.x;
-      e.y1 = p1.y;
-      e.x2 = p2.x;
-      e.y2 = p2.y;
-      e.x3 = p3.x;
-      e.y3 = p3.y;
-      e.x4 = p4.x;
-      e.y4 = p4.y;
+      Records::AddSolid4(d, Given(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y));
       EndEntity(d);
     }
   }
-  // "sc" and "se": seven reals and an integer code.
-  template <entity_kind::Code Kind, std::vector<TJwwEntSldC> TJGdata::*List, int TJGdata::*Count>
+  // "sc" and "se": seven reals and an integer code; "so" and "sg": eight reals.
+  template <entity_kind::Code Kind>
   static void ReadSolidC(TJGdata& d, const Fields& f) {
-    TJwwEntSldC& e = NewEntity(d, Kind, d.*List, d.*Count);
-    e.Color = d.w_SlCol;
-    e.cx = R(f, 1);
-    e.cy = R(f, 2);
-    e.cr = R(f, 3);
-    e.he = R(f, 4);
-    e.ka = R(f, 5);
-    e.sa = R(f, 6);
-    e.da = R(f, 7);
-    e.fl = I(f, 8);
+    Records::AddSolidC<Kind>(d, FieldReals{f}, I(f, 8));
     EndEntity(d);
   }
-  // "so" and "sg": eight reals, the last the inner radius.
-  template <entity_kind::Code Kind, std::vector<TJwwEntSldD> TJGdata::*List, int TJGdata::*Count>
+  template <entity_kind::Code Kind>
   static void ReadSolidD(TJGdata& d, const Fields& f) {
-    TJwwEntSldD& e = NewEntity(d, Kind, d.*List, d.*Count);
-    e.Color = d.w_SlCol;
-    e.cx = R(f, 1);
-    e.cy = R(f, 2);
-    e.cr = R(f, 3);
-    e.he = R(f, 4);
-    e.ka = R(f, 5);
-    e.sa = R(f, 6);
-    e.da = R(f, 7);
-    e.ri = R(f, 8);
+    Records::AddSolidD<Kind>(d, FieldReals{f});
     EndEntity(d);
   }
 
@@ -441,18 +340,14 @@ struct RecordReader {
   // line, waiting for its "cs" text; otherwise a line, in the open polyline group if any.
   // Only the one-entity state is reset: the groups stay open.
   static void ReadBareLine(TJGdata& d, const Fields& f) {
-    TJwwEntLine* e;
+    // No keyword: value k is field k - 1.
+    const auto values = [&f](int k) { return R(f, k - 1); };
     if (d.w_DimFl) {
-      e = &d.EntSunLine;
-      d.GetCurAttr(e->att);
+      d.GetCurAttr(d.EntSunLine.att);
+      Records::FillLine(d.EntSunLine, 0, values);
     } else {
-      e = &NewEntity(d, entity_kind::Line, d.EntLine, d.EntLineN);
+      Records::AddLine(d, d.w_CrvFl ? d.w_CrvNo : 0, values);
     }
-    e->CrvNo = (d.w_CrvFl && !d.w_DimFl) ? d.w_CrvNo : 0;
-    e->x1 = R(f, 0);
-    e->y1 = R(f, 1);
-    e->x2 = R(f, 2);
-    e->y2 = R(f, 3);
     d.w_Attr = 0;
     d.w_IPNo = 0;
   }
@@ -515,14 +410,10 @@ constexpr RecordRule kRules[] = {
     {u"sl", Match::Whole, Exactly(5), RR::ReadSolid2},
     {u"sl", Match::Whole, Exactly(7), RR::ReadSolid3Points},
     {u"sl", Match::Whole, AtLeast(9), RR::ReadSolid4Points},
-    {u"sc", Match::Whole, AtLeast(9),
-     RR::ReadSolidC<entity_kind::SolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN>},
-    {u"se", Match::Whole, AtLeast(9),
-     RR::ReadSolidC<entity_kind::SolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN>},
-    {u"so", Match::Whole, AtLeast(9),
-     RR::ReadSolidD<entity_kind::SolidO, &TJGdata::EntSldO, &TJGdata::EntSldON>},
-    {u"sg", Match::Whole, AtLeast(9),
-     RR::ReadSolidD<entity_kind::SolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN>},
+    {u"sc", Match::Whole, AtLeast(9), RR::ReadSolidC<entity_kind::SolidC>},
+    {u"se", Match::Whole, AtLeast(9), RR::ReadSolidC<entity_kind::SolidE>},
+    {u"so", Match::Whole, AtLeast(9), RR::ReadSolidD<entity_kind::SolidO>},
+    {u"sg", Match::Whole, AtLeast(9), RR::ReadSolidD<entity_kind::SolidG>},
     {u"", Match::Any, Exactly(4), RR::ReadBareLine},  // last: any line of four fields
 };
 constexpr int kRuleCount = static_cast<int>(std::size(kRules));
