@@ -401,9 +401,12 @@ public:
   // colour, point colour, or for solids: 10 writes the solid colour a8); a4 line type, a5
   // width, a6 text colour (any value but -1 also writes texts in the free text type with
   // their stored sizes), a7 the "cc" value (each kept when -1). "bz" comes first when
-  // Zusun. Block references and entries of unknown kind are not written. Escape held down
-  // abandons the output (StopJwwGaibu); it is polled every 100 entities. Both end with
-  // S_LGrp(CurLGrp) and S_Lay(CurLay), after an Escape too. The store is not changed.
+  // Zusun. An entity whose output command rejects its values is not written, and neither
+  // are its attribute bits (the host would give them to the next entity); the records of
+  // what is in force before them stay. Block references and entries of unknown kind are
+  // not written. Escape held down abandons the output (StopJwwGaibu); it is polled every
+  // 100 entities. Both end with S_LGrp(CurLGrp) and S_Lay(CurLay), after an Escape too.
+  // The store is not changed.
 
   /// Writes every stored entity; lines as plain lines, whatever their group.
   void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);

@@ -27,6 +27,24 @@ const T* Stored(const std::vector<T>& list, int count, int no) {
   return &list[static_cast<std::size_t>(no)];
 }
 
+/// The attribute bits of one entity, then the entity record. The bits belong to that entity
+/// alone: when its command writes nothing (for values it rejects, such as a degenerate line
+/// the host handed over), they are taken back, since the host would give them to whatever
+/// entity record comes next. The other attribute records stay: they only say what is in
+/// force, and the output state counts them as sent.
+template <class Command>
+void WithBits(TJGdata& d, int attr, Command entity) {
+  const int mark = d.t_MemN;
+  const std::size_t storage = d.t_Mem.size();
+  d.S_Attr(attr);
+  const int withBits = d.t_MemN;
+  entity();
+  if (d.t_MemN == withBits && withBits > mark) {
+    d.t_MemN = mark;
+    d.t_Mem.resize(storage);
+  }
+}
+
 /// The Escape key is polled before every hundredth entity of a walk.
 bool EscapeAt(int i) { return i % 100 == 0 && EscapePressed(); }
 
@@ -56,14 +74,12 @@ void TJGdata::SendTextLook(const TJwwEntText& t, const EntOverrides& o) {
 void TJGdata::SendLineSteps(const TJwwEntAttr& att, const EntOverrides& o) {
   SendPlacing(att, o);
   SendLineLook(att, o);
-  S_Attr(att.Attr);
 }
 
 void TJGdata::SendPointSteps(const TJwwEntAttr& att, const EntOverrides& o) {
   SendPlacing(att, o);
   S_PCol(Keep(o.a3, att.Col), 0);
   S_Wid(Keep(o.a5, att.Wid));
-  S_Attr(att.Attr);
 }
 
 void TJGdata::SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth,
@@ -79,7 +95,6 @@ void TJGdata::SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth,
     S_Col(o.a3, 0);
   }
   if (withWidth) S_Wid(Keep(o.a5, att.Wid));
-  S_Attr(att.Attr);
 }
 
 // One routine per kind: the steps its kind has, then its entity command with the record's
@@ -87,7 +102,7 @@ void TJGdata::SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth,
 
 void TJGdata::SendEntLine(const TJwwEntLine& r, const EntOverrides& o) {
   SendLineSteps(r.att, o);
-  S_Line(r.x1, r.y1, r.x2, r.y2);
+  WithBits(*this, r.att.Attr, [&] { S_Line(r.x1, r.y1, r.x2, r.y2); });
 }
 
 void TJGdata::SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows,
@@ -98,8 +113,7 @@ void TJGdata::SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool ano
     S_PLineStart();
     group = r.CrvNo;
   }
-  S_Attr(r.att.Attr);
-  S_Line(r.x1, r.y1, r.x2, r.y2);
+  WithBits(*this, r.att.Attr, [&] { S_Line(r.x1, r.y1, r.x2, r.y2); });
   if (group > 0 && anotherFollows) return;
   if (group > 0) S_PLineEnd();
   group = 0;
@@ -107,29 +121,28 @@ void TJGdata::SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool ano
 
 void TJGdata::SendEntCircle(const TJwwEntCircle& r, const EntOverrides& o) {
   SendLineSteps(r.att, o);
-  S_Circle(r.cx, r.cy, r.cr);
+  WithBits(*this, r.att.Attr, [&] { S_Circle(r.cx, r.cy, r.cr); });
 }
 
 void TJGdata::SendEntArc(const TJwwEntArc& r, const EntOverrides& o) {
   SendLineSteps(r.att, o);
-  S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka);
+  WithBits(*this, r.att.Attr, [&] { S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka); });
 }
 
 void TJGdata::SendEntText(const TJwwEntText& r, const EntOverrides& o) {
   SendPlacing(r.att, o);
   SendTextLook(r, o);
-  S_Attr(r.att.Attr);
-  S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st);
+  WithBits(*this, r.att.Attr, [&] { S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st); });
 }
 
 void TJGdata::SendEntPnt(const TJwwEntPnt& r, const EntOverrides& o) {
   SendPointSteps(r.att, o);
-  S_Ten(r.px, r.py);
+  WithBits(*this, r.att.Attr, [&] { S_Ten(r.px, r.py); });
 }
 
 void TJGdata::SendEntMark(const TJwwEntMark& r, const EntOverrides& o) {
   SendPointSteps(r.att, o);
-  S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
+  WithBits(*this, r.att.Attr, [&] { S_Mark(r.px, r.py, r.bai, r.ang, r.cod); });
 }
 
 void TJGdata::SendEntDim(const TJwwEntDim& r, const EntOverrides& o) {
@@ -141,43 +154,44 @@ void TJGdata::SendEntDim(const TJwwEntDim& r, const EntOverrides& o) {
   // A dimension built here carries its attribute bits on itself and on its line alike; one
   // read from the exchange file has them on its line only (the line record consumes them).
   // Both are written, so that a read dimension keeps them when it is handed back.
-  S_Attr(r.att.Attr | r.lin.att.Attr);
-  S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2, r.txt.st);
+  WithBits(*this, r.att.Attr | r.lin.att.Attr, [&] {
+    S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2, r.txt.st);
+  });
 }
 
 void TJGdata::SendEntSld2(const TJwwEntSld2& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, true, o);
-  S_Solid2(r.x1, r.y1, r.x2, r.y2);
+  WithBits(*this, r.att.Attr, [&] { S_Solid2(r.x1, r.y1, r.x2, r.y2); });
 }
 
 void TJGdata::SendEntSld3(const TJwwEntSld3& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, false, o);
-  S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
+  WithBits(*this, r.att.Attr, [&] { S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3); });
 }
 
 void TJGdata::SendEntSld4(const TJwwEntSld4& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, false, o);
-  S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+  WithBits(*this, r.att.Attr, [&] { S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4); });
 }
 
 void TJGdata::SendEntSldC(const TJwwEntSldC& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, false, o);
-  S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+  WithBits(*this, r.att.Attr, [&] { S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
 }
 
 void TJGdata::SendEntSldE(const TJwwEntSldC& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, true, o);
-  S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+  WithBits(*this, r.att.Attr, [&] { S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
 }
 
 void TJGdata::SendEntSldO(const TJwwEntSldD& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, false, o);
-  S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+  WithBits(*this, r.att.Attr, [&] { S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
 }
 
 void TJGdata::SendEntSldG(const TJwwEntSldD& r, const EntOverrides& o) {
   SendSolidSteps(r.att, r.Color, false, o);
-  S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+  WithBits(*this, r.att.Attr, [&] { S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
 }
 
 void TJGdata::SendEnt(const TJwwEntNo& entry, const EntOverrides& o) {

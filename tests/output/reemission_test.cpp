@@ -264,6 +264,18 @@ TEST_F(Reemission, SkipsBlocksUnknownKindsAndEntriesWithoutARecord) {
   }
 }
 
+TEST_F(Reemission, AnEntityThatIsNotWrittenTakesItsAttributeBitsAlong) {
+  // The host hands over a degenerate line and a circle without radius, each with bits;
+  // left in the buffer, "z1" would make the next circle one with bit 1 when read back.
+  Load(u"z1\n0 0 0 0\nci 0 0 1\nz2\nci 0 0 0");
+  ASSERT_EQ(d.EntN, 3);
+  for (Command c : {Command::All, Command::AllP}) {
+    SCOPED_TRACE(Name(c));
+    d.S_Init();
+    EXPECT_EQ(Run(c), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 1"}));
+  }
+}
+
 // Escape is polled through the platform layer before the entities at 0, 100, 200, ...; when
 // it is down the whole buffer is emptied and only the closing records follow.
 TEST_F(Reemission, EscapeHeldAtTheStartEmptiesTheBuffer) {
