@@ -1,27 +1,36 @@
 // Arbitrary bytes read as the exchange file, then every stored entity written back through
 // the output commands, the buffer saved with SaveTempFile and the saved file loaded again.
 // The second load must find exactly one entity for every entity record written (unless a
-// value next to the double limit overflows on the way back).
+// value next to the double limit overflows on the way back). Then the same store is
+// re-emitted by S_EntAll and by S_EntAllp, saved and loaded again: the same entities come
+// back, in the order written, and lines in groups only with their own group's lines.
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "checks.h"
+#include "platform.h"
+#include "textfile.h"
 
 namespace {
 
 std::string g_path;
 
-// One entity command; counts it when it appended anything to the buffer.
+// One entity command; notes whether it appended anything to the buffer.
 template <class Emit>
-void Entity(TJGdata& d, int& written, Emit emit) {
+void Entity(TJGdata& d, std::vector<bool>& written, Emit emit) {
   const int before = d.t_MemN;
   emit();
-  if (d.t_MemN > before) ++written;
+  written.push_back(d.t_MemN > before);
 }
 
 void Attributes(TJGdata& d, const TJwwEntAttr& a) {
@@ -39,11 +48,12 @@ void TextAttributes(TJGdata& d, const TJwwEntText& t) {
   d.S_Font(t.fo);
 }
 
-// Writes the store in arrival order; returns the number of entity records written.
-int WriteBack(TJGdata& d) {
+// Writes the store in arrival order; returns, for every EntNo entry, whether its entity
+// record was written.
+std::vector<bool> WriteBack(TJGdata& d) {
   d.S_Init();
   d.S_Area();
-  int n = 0;
+  std::vector<bool> n;
   for (int i = 0; i < d.EntN; ++i) {
     const int k = d.EntNo[i].no;
     switch (d.EntNo[i].yn) {
@@ -136,10 +146,126 @@ int WriteBack(TJGdata& d) {
         break;
       }
       default:  // blocks have no output command
+        n.push_back(false);
         break;
     }
   }
   return n;
+}
+
+// Saves the buffer and loads the saved file into again; false when a value next to the
+// double limit overflowed on the way back.
+bool SaveAndLoad(TJGdata& d, TJGdata& again) {
+  const std::u16string path(g_path.begin(), g_path.end());
+  fuzz_checks::Expect(d.SaveTempFile(path), "the save writes the file");
+  bool overflowed = false;
+  try {
+    again.OpenTempFile(path);
+  } catch (const FloatOverflowError&) {
+    overflowed = true;
+  }
+  std::remove(g_path.c_str());
+  fuzz_checks::Expect(again.MojiCode == d.MojiCode, "the save keeps the encoding");
+  fuzz_checks::ExpectConsistent(again);
+  return !overflowed;
+}
+
+using Access = TJGdataTestAccess;
+constexpr Access::EntOverrides kKeep{-1, -1, -1, -1, -1, -1, -1, -1};
+
+// A record as the saved file gives it back: in the ANSI code page characters it cannot
+// hold become '?', in UTF-8 lone surrogates become U+FFFD.
+std::u16string AsSaved(const std::u16string& record, bool utf8) {
+  if (std::all_of(record.begin(), record.end(), [](char16_t c) { return c < 0x80; })) {
+    return record;
+  }
+  if (!utf8) return platform::AnsiToUtf16(platform::Utf16ToAnsi(record));
+  std::string bytes;
+  textfile::AppendUtf8FromUtf16(record, bytes);
+  std::u16string back;
+  textfile::AppendUtf16FromUtf8(bytes, back);
+  return back;
+}
+
+// What the re-emission writes for entry i from a fresh output state (every attribute
+// record of its kind and the entity record), as saved. The buffer is left as it was.
+std::vector<std::u16string> RecordsOf(TJGdata& d, int i) {
+  d.S_Init();
+  const int mark = d.t_MemN;
+  Access::SendEnt(d, d.EntNo[i], kKeep);
+  std::vector<std::u16string> records;
+  for (int k = mark; k < d.t_MemN; ++k) records.push_back(AsSaved(d.t_Mem[k], d.MojiCode));
+  d.t_MemN = mark;
+  return records;
+}
+
+// The entries whose entity record is written, in the order of S_EntAll, or of S_EntAllp
+// (the lines of groups after the rest, by group number).
+std::vector<int> WrittenOrder(const TJGdata& d, const std::vector<bool>& written, bool grouped) {
+  std::vector<int> order;
+  std::vector<std::pair<int, int>> groups;
+  for (int i = 0; i < d.EntN; ++i) {
+    if (!written[i]) continue;
+    const TJwwEntNo& e = d.EntNo[i];
+    const int curve = e.yn == entity_kind::Line ? d.EntLine[e.no].CrvNo : 0;
+    if (grouped && curve > 0) {
+      groups.emplace_back(curve, i);
+    } else {
+      order.push_back(i);
+    }
+  }
+  std::sort(groups.begin(), groups.end());
+  for (const auto& g : groups) order.push_back(g.second);
+  return order;
+}
+
+// The store re-emitted by S_EntAll (or S_EntAllp), saved and loaded again, holds the
+// entities written, in the order written, each written again exactly as before; with
+// S_EntAllp, lines come back in groups only with the other lines of their own group.
+void ExpectReemitted(TJGdata& d, const std::vector<bool>& written, bool grouped) {
+  d.StopJwwGaibu();
+  d.S_Init();
+  if (grouped) {
+    d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  } else {
+    d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  }
+  TJGdata again;
+  if (!SaveAndLoad(d, again)) return;
+  const std::vector<int> order = WrittenOrder(d, written, grouped);
+  fuzz_checks::Expect(again.EntN == static_cast<int>(order.size()),
+                      "every re-emitted entity reads back");
+  // The host's values that the output commands fall back on are the first file's.
+  again.WidF = d.WidF;
+  again.CurWid = d.CurWid;
+  again.CurMjs = d.CurMjs;
+  again.CurMjsW = d.CurMjsW;
+  again.CurMjsH = d.CurMjsH;
+  again.CurMjsD = d.CurMjsD;
+  again.CurMjsC = d.CurMjsC;
+  again.CurFont = d.CurFont;
+  std::map<int, int> groupOf, readAs;  // group read back -> group written, and back
+  for (int k = 0; k < again.EntN; ++k) {
+    const TJwwEntNo& now = again.EntNo[k];
+    const TJwwEntNo& before = d.EntNo[order[k]];
+    fuzz_checks::Expect(now.yn == before.yn, "re-emitted entities read back in the order written");
+    fuzz_checks::Expect(RecordsOf(again, k) == RecordsOf(d, order[k]),
+                        "a re-emitted entity reads back as it was written");
+    if (now.yn != entity_kind::Line || again.EntLine[now.no].CrvNo <= 0) continue;
+    const int curve = again.EntLine[now.no].CrvNo, was = d.EntLine[before.no].CrvNo;
+    fuzz_checks::Expect(grouped && was > 0, "only lines of groups read back in groups");
+    fuzz_checks::Expect(groupOf.emplace(curve, was).first->second == was &&
+                            readAs.emplace(was, curve).first->second == curve,
+                        "a group reads back with the lines of one group only");
+  }
+}
+
+// Overrides from the input's first bytes: keep values, table ends, colour 10 and extremes.
+Access::EntOverrides OverridesFrom(const std::uint8_t* data, std::size_t size) {
+  constexpr int kValues[] = {-1, 0, 10, 15, 16, -2, INT_MIN, INT_MAX};
+  int a[8];
+  for (std::size_t i = 0; i < 8; ++i) a[i] = kValues[i < size ? data[i] % 8 : 0];
+  return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
 }
 
 }  // namespace
@@ -156,20 +282,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TJGdata d;
   fuzz_checks::Load(d, std::string_view(reinterpret_cast<const char*>(data), size));
   fuzz_checks::ExpectConsistent(d);
-  const int written = WriteBack(d);
+  const std::vector<bool> written = WriteBack(d);
 
-  const std::u16string path(g_path.begin(), g_path.end());
-  fuzz_checks::Expect(d.SaveTempFile(path), "the save writes the file");
   TJGdata again;
-  bool overflowed = false;
-  try {
-    again.OpenTempFile(path);
-  } catch (const FloatOverflowError&) {
-    overflowed = true;
+  if (SaveAndLoad(d, again)) {
+    fuzz_checks::Expect(again.EntN == std::count(written.begin(), written.end(), true),
+                        "every written entity reads back");
   }
-  std::remove(g_path.c_str());
-  fuzz_checks::Expect(again.MojiCode == d.MojiCode, "the save keeps the encoding");
-  fuzz_checks::ExpectConsistent(again);
-  if (!overflowed) fuzz_checks::Expect(again.EntN == written, "every written entity reads back");
+
+  ExpectReemitted(d, written, false);
+  ExpectReemitted(d, written, true);
+  // Any overrides: nothing to compare, but nothing may go wrong either.
+  const Access::EntOverrides o = OverridesFrom(data, size);
+  d.S_EntAll(o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7, o.a8);
+  d.S_EntAllp(o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7, o.a8);
   return 0;
 }
