@@ -13,7 +13,7 @@ namespace {
 // fills: a buffer of a million lines is never held encoded in memory as a whole (whose
 // fresh pages would cost more to fault in than the writing), and the piece stays in the
 // cache from one write to the next. Smaller pieces cost more in system calls.
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test layer: native unit tests (code pages 932 and 65001), the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows release zip, the Windows build's
-# unit tests and the end-to-end tests of rectangle.exe under Wine (one of them on the program
-# unpacked from the zip), a program built against the installed library package and against
-# the sources as a subproject, the example external commands built against the installed
-# package and run on a fixture, and a short fuzzing run.
+# Runs every test layer: native unit tests (code pages 932 and 65001), clang-tidy over the
+# native build (scripts/tidy.sh), the same unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows release zip, the Windows build's unit tests and the
+# end-to-end tests of rectangle.exe under Wine (one of them on the program unpacked from the
+# zip), a program built against the installed library package and against the sources as a
+# subproject, the example external commands built against the installed package and run on a
+# fixture, and a short fuzzing run.
 # Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
@@ -56,6 +57,7 @@ run_consumer() {
 }
 
 step native run_preset native
+step tidy bash scripts/tidy.sh
 step consumer run_consumer
 step sanitize run_preset sanitize
 # The release zip first: the Windows layer's end-to-end tests unpack it and test its program.

@@ -103,6 +103,8 @@ bool ShortDecimal(double ax, Decimal& d) {
   int k = 15 - n;
   double scaled = ax * kPowersOfTen[k];
   if (scaled >= 1e15) scaled = ax * kPowersOfTen[--k];
+  // scaled is positive and below 2^53, where adding a half rounds to nearest exactly.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   const auto m = static_cast<std::uint64_t>(scaled + 0.5);
   if (m > 1'000'000'000'000'000u || static_cast<double>(m) / kPowersOfTen[k] != ax) return false;
   char buf[24];
@@ -159,7 +161,8 @@ char16_t* PutAscii(char16_t* out, const char* text) {
 long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
   const std::size_t dot = mantissa.find(u'.');
   // exponent of the digit being looked at, before the exponent part is added
-  long long pos = static_cast<long long>(dot == mantissa.npos ? mantissa.size() : dot) - 1;
+  long long pos =
+      static_cast<long long>(dot == std::u16string_view::npos ? mantissa.size() : dot) - 1;
   for (char16_t c : mantissa) {
     if (c == u'.') continue;
     if (c != u'0') return pos + exponent;
@@ -350,7 +353,7 @@ std::u16string CharAt(const std::u16string& s, int i) {
 int PosZero(const std::u16string& sub, const std::u16string& s) {
   if (sub.empty() || s.empty()) return -1;
   const std::size_t pos = s.find(sub);
-  return pos == s.npos || pos > INT_MAX ? -1 : static_cast<int>(pos);
+  return pos == std::u16string::npos || pos > INT_MAX ? -1 : static_cast<int>(pos);
 }
 
 std::u16string SubFrom(const std::u16string& s, int i) {

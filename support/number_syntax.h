@@ -11,11 +11,11 @@
 namespace support_detail {
 
 /// StrToIntVal on a view: same syntax, same result (0 for empty or invalid text).
-int StrToIntView(std::u16string_view s) noexcept;
+int StrToIntView(std::u16string_view text) noexcept;
 
 /// StrToFloatVal on a view: same syntax, same result (0 for empty or invalid text).
 /// Throws FloatOverflowError (MyFunc.h) exactly when the rounded value would be infinite.
-double StrToFloatView(std::u16string_view s);
+double StrToFloatView(std::u16string_view text);
 
 /// Room for the longest text FloatToText writes ("-1.23456789012345E-308" is 22 units).
 inline constexpr std::size_t kFloatTextMax = 32;

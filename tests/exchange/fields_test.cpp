@@ -15,6 +15,7 @@ std::vector<std::u16string> Split(std::u16string_view line) {
   Fields f;
   SplitFields(line, f);
   std::vector<std::u16string> out;
+  out.reserve(static_cast<std::size_t>(f.Count()));
   for (int k = 0; k < f.Count(); ++k) out.emplace_back(f[k]);
   return out;
 }

@@ -8,7 +8,6 @@
 #include "JwwGaibu.h"
 #include "test_access.h"
 
-
 namespace output_test {
 
 inline std::string Utf8(const std::u16string& s) {
@@ -42,6 +41,7 @@ inline std::string Utf8(const std::u16string& s) {
 /// The entries appended since the last call, as UTF-8; the buffer is emptied.
 inline std::vector<std::string> Take(TJGdata& d) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(d.t_MemN));
   for (int i = 0; i < d.t_MemN; ++i) lines.push_back(Utf8(d.t_Mem[static_cast<std::size_t>(i)]));
   d.StopJwwGaibu();
   return lines;

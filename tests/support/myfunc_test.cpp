@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -236,7 +236,7 @@ TEST(StrToFloatVal, AgreesWithFromCharsOnVariedTexts) {
     double want = 0;
     std::from_chars(text.data(), text.data() + text.size(), want);
     const double got = StrToFloatVal(Widen(text));
-    if (std::memcmp(&got, &want, sizeof got) != 0) {
+    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
       ++failures;
       ADD_FAILURE() << text << ": " << Show(got) << " instead of " << Show(want);
     }
@@ -394,9 +394,7 @@ TEST(FloatToText, AgreesWithTheLongWayOnVariedValues) {
   };
   // Arbitrary bit patterns: every exponent, subnormals included.
   for (int n = 0; n < 100000; ++n) {
-    std::uint64_t bits = random();
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
+    const auto x = std::bit_cast<double>(static_cast<std::uint64_t>(random()));
     check(x);
   }
   // Short decimals as drawings carry them (the shortcut's usual case), and their neighbours.
@@ -431,9 +429,7 @@ TEST(FloatToText, AgreesWithTheLongWayOnVariedValues) {
 TEST(FloatToText, RoundTripKeepsFifteenDigits) {
   std::mt19937_64 random(7);
   for (int n = 0; n < 50000; ++n) {
-    std::uint64_t bits = random();
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
+    const auto x = std::bit_cast<double>(static_cast<std::uint64_t>(random()));
     if (!std::isfinite(x) || std::fabs(x) > 1.79769313486231e308) continue;
     SCOPED_TRACE(Show(x));
     const std::u16string text = FloatToText(x);
