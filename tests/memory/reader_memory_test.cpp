@@ -50,7 +50,7 @@ void LoadWithin(TJGdata& d, const std::u16string& path, std::size_t largest) {
 class ReaderMemory : public ::testing::Test {
 protected:
   std::u16string File(const std::string& bytes) const {
-    const std::u16string path = folder_.Path(u"JWC_TEMP.TXT");
+    std::u16string path = folder_.Path(u"JWC_TEMP.TXT");
     EXPECT_TRUE(platform::WriteFileBytes(path, bytes));
     return path;
   }
@@ -66,7 +66,7 @@ std::string Repeat(const std::string& line, std::size_t times) {
 }
 
 TEST_F(ReaderMemory, RunningOutAnywhereInTheLoadMakesTheFileUnreadable) {
-  constexpr std::size_t kLargest = 64 * 1024;
+  constexpr std::size_t kLargest = std::size_t{64} * 1024;
   struct Case {
     const char* name;
     std::string file;
