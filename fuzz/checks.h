@@ -24,7 +24,12 @@ inline void Expect(bool holds, const char* what) {
 }
 
 /// The ANSI code page of the runs: code page 932 unless the caller chose one with LC_ALL.
-inline void ChooseCodePage() { setenv("LC_ALL", "ja_JP.SJIS", 0); }
+/// On Windows the system's code page is used (932 in the tests' Japanese Wine locale).
+inline void ChooseCodePage() {
+#ifndef _WIN32
+  setenv("LC_ALL", "ja_JP.SJIS", 0);
+#endif
+}
 
 /// Reads bytes as OpenTempFile would once it has them; the overflow of a real beyond the
 /// double range is the one exception allowed to leave, and it only stops the load.

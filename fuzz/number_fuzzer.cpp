@@ -144,6 +144,8 @@ void CheckInt(const std::u16string& s) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string s = Units(data, size);
   const std::size_t nul = s.find(u'\0');

@@ -4,8 +4,6 @@
 // value next to the double limit overflows on the way back). Then the same store is
 // re-emitted by S_EntAll and by S_EntAllp, saved and loaded again: the same entities come
 // back, in the order written, and lines in groups only with their own group's lines.
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -19,11 +17,12 @@
 
 #include "checks.h"
 #include "platform.h"
+#include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
 
-std::string g_path;
+std::u16string g_path;  // the saved file, in a folder of its own
 
 // One entity command; notes whether it appended anything to the buffer.
 template <class Emit>
@@ -156,7 +155,7 @@ std::vector<bool> WriteBack(TJGdata& d) {
 // Saves the buffer and loads the saved file into again; false when a value next to the
 // double limit overflowed on the way back.
 bool SaveAndLoad(TJGdata& d, TJGdata& again) {
-  const std::u16string path(g_path.begin(), g_path.end());
+  const std::u16string& path = g_path;
   fuzz_checks::Expect(d.SaveTempFile(path), "the save writes the file");
   bool overflowed = false;
   try {
@@ -164,8 +163,10 @@ bool SaveAndLoad(TJGdata& d, TJGdata& again) {
   } catch (const FloatOverflowError&) {
     overflowed = true;
   }
-  std::remove(g_path.c_str());
-  fuzz_checks::Expect(again.MojiCode == d.MojiCode, "the save keeps the encoding");
+  DeleteFileSafe(path);
+  // Text in the ANSI code page is written with the mark when that code page is UTF-8.
+  const bool marked = d.MojiCode || platform::AnsiCodePage() == 65001;
+  fuzz_checks::Expect(again.MojiCode == marked, "the save keeps the encoding");
   fuzz_checks::ExpectConsistent(again);
   return !overflowed;
 }
@@ -272,9 +273,8 @@ Access::EntOverrides OverridesFrom(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_checks::ChooseCodePage();
-  const char* tmp = std::getenv("TMPDIR");
-  g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/exchange-save-fuzzer-" +
-           std::to_string(getpid()) + ".txt";
+  static const test_common::TempFolder folder;
+  g_path = folder.Path(u"JWC_TEMP.TXT");
   return 0;
 }
 

@@ -1,29 +1,39 @@
 #!/usr/bin/env bash
-# Fuzzes the exchange reader with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer,
-# leak detection): the reader alone on arbitrary bytes (half the time), the reader followed
-# by the output commands, the save and a second load (a quarter), and the number routines
-# against references (a quarter). Each starts from a scratch copy of its committed corpus
-# (fuzz/corpus, fuzz/corpus-numbers), which never grows. Then every input in
-# fuzz/regressions is replayed through every target.
+# Fuzzes with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer, leak
+# detection): the exchange reader alone on arbitrary bytes (two fifths of the time), the
+# reader followed by the output commands, the save and a second load (a fifth), the number
+# routines against references (a fifth), and the dialog's settings file read, written and
+# read again (a fifth). Each starts from a scratch copy of its committed corpus
+# (fuzz/corpus, fuzz/corpus-numbers, fuzz/corpus-settings), which never grows. Then every
+# input in fuzz/regressions is replayed through every target.
 #
-#   scripts/fuzz.sh [SECONDS]        (default 60)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   (default 60 in all)
+#
+# Named targets (reader_fuzzer, save_fuzzer, number_fuzzer, settings_fuzzer) each run for
+# SECONDS, one after the other: scripts/fuzz.sh 600 settings_fuzzer.
 #
 #   FUZZ_BUILD_DIR  build folder of the fuzz preset (default build/fuzz)
 #   FUZZ_KEEP       a folder to keep the grown corpora in (default: thrown away)
 #
 # Exits non-zero when a crash, hang, leak or sanitizer report turns up; the inputs are kept
 # in FUZZ_BUILD_DIR/findings. Save one into fuzz/regressions under a name that says what
-# it shows, and it is replayed on every run from then on.
+# it shows, and it is replayed on every run from then on (and by the replay tests of every
+# build with tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;; esac
+case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
+shift $(($# > 0 ? 1 : 0))
+targets=(reader_fuzzer save_fuzzer number_fuzzer settings_fuzzer)
+for target in "$@"; do
+  case " ${targets[*]} " in *" $target "*) ;; *) echo "unknown target: $target" >&2; exit 2 ;; esac
+done
 
 echo "== fuzz build ($build)"
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target reader_fuzzer save_fuzzer number_fuzzer
+cmake --build "$build" -j 2 --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,15 +67,27 @@ fuzz() {
   fi
 }
 
-# -max_len covers the largest exchange seed (UTF-16 ones are about 8 KB); -timeout is per input.
-fuzz reader_fuzzer $((seconds - 2 * (seconds / 4))) fuzz/corpus 16384 -dict=fuzz/exchange.dict
-fuzz save_fuzzer $((seconds / 4)) fuzz/corpus 16384 -dict=fuzz/exchange.dict
-fuzz number_fuzzer $((seconds / 4)) fuzz/corpus-numbers 256
+# run TARGET SECONDS: the target on its corpus. -max_len covers the largest exchange seed
+# (UTF-16 ones are about 8 KB) and settings files with texts past the 256-unit bound.
+run() {
+  case $1 in
+    reader_fuzzer | save_fuzzer) fuzz "$1" "$2" fuzz/corpus 16384 -dict=fuzz/exchange.dict ;;
+    number_fuzzer) fuzz "$1" "$2" fuzz/corpus-numbers 256 ;;
+    settings_fuzzer) fuzz "$1" "$2" fuzz/corpus-settings 4096 ;;
+  esac
+}
+
+if [ $# -gt 0 ]; then
+  for target in "$@"; do run "$target" "$seconds"; done
+else
+  run reader_fuzzer $((seconds - 3 * (seconds / 5)))
+  for target in save_fuzzer number_fuzzer settings_fuzzer; do run $target $((seconds / 5)); done
+fi
 
 mapfile -t regressions < <(find fuzz/regressions -type f ! -name '*.md' | sort)
 if [ "${#regressions[@]}" -gt 0 ]; then
   echo "== replaying ${#regressions[@]} inputs of fuzz/regressions"
-  for target in reader_fuzzer save_fuzzer number_fuzzer; do
+  for target in "${targets[@]}"; do
     if ! "$build/fuzz/$target" "${regressions[@]}" >"$work/replay.log" 2>&1; then
       status=1
       grep -E '^(==[0-9]+==|SUMMARY|broken property|Running: )' "$work/replay.log" | head -20 || true
