@@ -273,6 +273,8 @@ public:
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   /// Appends s as one entry of the output buffer.
   void SendMem(const std::u16string& s);
+  /// The same, taking over the storage of a string the caller no longer needs.
+  void SendMem(std::u16string&& s);
 
   /// Loads the exchange file fn (full path): detects the encoding, sets MojiCode, reads
   /// every line. A missing or unreadable file leaves every value as it is. Throws

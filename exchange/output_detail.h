@@ -11,6 +11,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "number_syntax.h"
 
 namespace exchange_detail {
 
@@ -116,22 +117,26 @@ inline bool IsBlank(const std::u16string& m) { return StripBlanks(m).empty(); }
 /// multiple of 1e-10, in the 15-digit form (100 -> "100", 1/3 -> "0.3333333333").
 std::u16string MeasuredLength(double lx1, double ly1, double lx2, double ly2);
 
-/// The reals, each in the 15-digit form, separated by single blanks: "1 2.5 -3".
-inline std::u16string Reals(std::initializer_list<double> values) {
-  std::u16string out;
+/// keyword, a blank when it is not empty, then the reals in the 15-digit form separated by
+/// single blanks. Composed in a piece of storage kept from call to call and copied out once:
+/// the re-emission of a large store writes millions of records.
+inline std::u16string Composed(std::u16string_view keyword, std::initializer_list<double> values) {
+  thread_local std::u16string scratch;
+  scratch.assign(keyword);
   for (double v : values) {
-    if (!out.empty()) out += u' ';
-    out += FloatToText(v);
+    if (!scratch.empty()) scratch += u' ';
+    char16_t number[support_detail::kFloatTextMax];
+    scratch.append(number, support_detail::FloatToChars(v, number));
   }
-  return out;
+  return scratch;
 }
+
+/// The reals, each in the 15-digit form, separated by single blanks: "1 2.5 -3".
+inline std::u16string Reals(std::initializer_list<double> values) { return Composed({}, values); }
 
 /// Keyword, one blank, then the reals: Record(u"ci", {0, 0, 5}) is "ci 0 0 5".
 inline std::u16string Record(std::u16string_view keyword, std::initializer_list<double> values) {
-  std::u16string out(keyword);
-  out += u' ';
-  out += Reals(values);
-  return out;
+  return Composed(keyword, values);
 }
 
 /// The bare line record: the four reals with no keyword.

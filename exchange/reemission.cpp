@@ -236,11 +236,12 @@ void TJGdata::SendEnt(const TJwwEntNo& entry, const EntOverrides& o) {
 
 namespace {
 
-/// A line of a polyline group, met in the first pass of S_EntAllp: its group and its place
-/// in EntNo.
+/// A line of a polyline group, met in the first pass of S_EntAllp: its group, its place in
+/// EntNo and its record.
 struct GroupedLine {
   int group;
   int entry;
+  const TJwwEntLine* line;
   bool operator<(const GroupedLine& other) const {
     return group != other.group ? group < other.group : entry < other.entry;
   }
@@ -283,7 +284,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
       SendEnt(e, o);
     } else if (const TJwwEntLine* r = Stored(EntLine, EntLineN, e.no)) {
       if (r->CrvNo > 0) {
-        grouped.push_back({r->CrvNo, i});
+        grouped.push_back({r->CrvNo, i, r});
       } else {
         SendEntLineP(*r, o, false, group);
       }
@@ -306,8 +307,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
         group = 0;
       }
       const bool anotherFollows = k + 1 < grouped.size() && grouped[k + 1].group == g;
-      const TJwwEntNo& e = EntNo[static_cast<std::size_t>(grouped[k].entry)];
-      SendEntLineP(EntLine[static_cast<std::size_t>(e.no)], o, anotherFollows, group);
+      SendEntLineP(*grouped[k].line, o, anotherFollows, group);
     }
   }
 

@@ -159,6 +159,10 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
 
 void TJGdata::SendMem(const std::u16string& s) { exchange_detail::GrowAppend(t_Mem, t_MemN) = s; }
 
+void TJGdata::SendMem(std::u16string&& s) {
+  exchange_detail::GrowAppend(t_Mem, t_MemN) = std::move(s);
+}
+
 void TJGdata::AddEntNo(int kind, int position) {
   exchange_detail::GrowAppend(EntNo, EntN) = TJwwEntNo{kind, position};
 }
