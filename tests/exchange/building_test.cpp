@@ -62,7 +62,7 @@ void ExpectSameList(const char* name, int na, const std::vector<T>& a, int nb,
                     const std::vector<T>& b) {
   SCOPED_TRACE(name);
   ASSERT_EQ(na, nb);
-  for (int i = 0; i < na; ++i) EXPECT_TRUE(Tie(a[i]) == Tie(b[i])) << "entry " << i;
+  for (int i = 0; i < na; ++i) EXPECT_EQ(Tie(a[i]), Tie(b[i])) << "entry " << i;
 }
 
 /// The same entity sequence and the same records in every list.
@@ -564,7 +564,7 @@ TEST(Building, AttributesStayInForceAcrossEntities) {
   EXPECT_EQ(Access::IPNo(d), 12);
   const TJwwEntAttr want{12, 2, 3, 4, 5, 6, 5};
   const TJwwEntAttr* got[] = {&d.EntLine[0].att, &d.EntCirc[0].att, &d.EntSld2[0].att};
-  for (const TJwwEntAttr* a : got) EXPECT_TRUE(Tie(*a) == Tie(want));
+  for (const TJwwEntAttr* a : got) EXPECT_EQ(Tie(*a), Tie(want));
   EXPECT_EQ(d.EntLine[0].CrvNo, 0);
   EXPECT_EQ(d.EntPnt[0].att.Col, 8);  // the point colour
   EXPECT_EQ(d.EntPnt[0].att.Ltp, 5);

@@ -166,8 +166,12 @@ TEST(ReemissionEquivalence, GroupedPassWritesWhatTheDefiningAlgorithmWrites) {
     EntAllp(real, o);
     DefiningEntAllp(defining, o);
     ASSERT_EQ(real.t_MemN, defining.t_MemN);
-    ASSERT_TRUE(
-        std::equal(real.t_Mem.begin(), real.t_Mem.begin() + real.t_MemN, defining.t_Mem.begin()));
+    // The first line that differs, printed beside the one it should be.
+    const auto end = real.t_Mem.begin() + real.t_MemN;
+    const auto diff = std::mismatch(real.t_Mem.begin(), end, defining.t_Mem.begin());
+    if (diff.first != end) {
+      ASSERT_EQ(*diff.first, *diff.second) << "line " << diff.first - real.t_Mem.begin();
+    }
     if (std::count(real.t_Mem.begin(), real.t_Mem.begin() + real.t_MemN, u"pl") > 1) ++withGroups;
   }
   EXPECT_GT(withGroups, 300);  // the stores do exercise the grouping

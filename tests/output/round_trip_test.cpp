@@ -182,8 +182,8 @@ TEST_F(RoundTrip, TextOfEveryKind) {
       EXPECT_EQ(t.y1, Written(1.0 / 3));
       EXPECT_EQ(t.x2, 0.5);
       EXPECT_EQ(t.y2, -2);
-      EXPECT_TRUE(t.fo == u"<ＭＳ 明朝>");
-      EXPECT_TRUE(t.st == st);
+      EXPECT_EQ(t.fo, u"<ＭＳ 明朝>");
+      EXPECT_EQ(t.st, st);
     }
   }
 }
@@ -203,8 +203,8 @@ TEST_F(RoundTrip, TextOfTheFreeType) {
   EXPECT_EQ(t.md, 0.25);
   EXPECT_EQ(t.att.Col, 7);
   EXPECT_EQ(t.cc, 0);
-  EXPECT_TRUE(t.fo == u"<ＭＳ ゴシック>");  // no font record: the reader's default
-  EXPECT_TRUE(t.st == u"A");
+  EXPECT_EQ(t.fo, u"<ＭＳ ゴシック>");  // no font record: the reader's default
+  EXPECT_EQ(t.st, u"A");
 }
 
 TEST_F(RoundTrip, PointAndMark) {
@@ -269,8 +269,8 @@ TEST_F(RoundTrip, Dimension) {
   EXPECT_EQ(d.txt.y1, 2.5);
   EXPECT_EQ(d.txt.x2, 0.6);
   EXPECT_EQ(d.txt.y2, 0.8);
-  EXPECT_TRUE(d.txt.st == u"5");
-  EXPECT_TRUE(in.EntDim[1].txt.st == u"0.3333333333");
+  EXPECT_EQ(d.txt.st, u"5");
+  EXPECT_EQ(in.EntDim[1].txt.st, u"0.3333333333");
   EXPECT_EQ(in.EntDim[1].lin.x2, Written(1.0 / 3));
   EXPECT_EQ(in.EntDim[1].lin.att.Attr, 0);
 }
@@ -363,8 +363,8 @@ TEST_F(RoundTrip, QuoteAtTheEndOfFontAndComment) {
   SaveAndRead();
   ASSERT_EQ(in.EntN, 2);
   ASSERT_EQ(in.EntTextN, 1);
-  EXPECT_TRUE(in.EntText[0].fo == u"F \"1\"");
-  EXPECT_TRUE(in.EntText[0].st == u"A");
+  EXPECT_EQ(in.EntText[0].fo, u"F \"1\"");
+  EXPECT_EQ(in.EntText[0].st, u"A");
   EXPECT_EQ(in.EntCircN, 1);
 }
 
