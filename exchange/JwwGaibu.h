@@ -325,10 +325,13 @@ public:
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // Entity building commands: the attribute commands set the attributes in force (the same
-  // values the output commands compare against); the entity commands add an entity with
-  // those attributes to the store, written out only by S_EntAll or S_EntAllp. Nothing goes
-  // to the output buffer. Out-of-range attributes fall back as each says; a degenerate
-  // entity is dropped without a trace (no list entry, no EntNo entry).
+  // values the output commands compare against, so an output command that repeats one of
+  // them writes nothing once its emit-next flag is clear); the entity commands add an
+  // entity with those attributes to the store, written out only by S_EntAll or S_EntAllp.
+  // Nothing goes to the output buffer. Out-of-range attributes fall back as each says; a
+  // degenerate entity is dropped without a trace (no list entry, no EntNo entry). The
+  // tolerance is 1e-10: points coincide when both differences are below it, a radius,
+  // ratio or direction counts as zero up to and including it.
 
   /// Layer group in force, unchecked.
   void A_LGrp(int lgrp);
@@ -353,7 +356,8 @@ public:
   void A_SCol(int col);
   /// Solid colour in force from its components; each outside 0..255 becomes 0.
   void A_SColRGB(int r, int g, int b);
-  /// Attribute bits in force: 1, 2, 4, 8, 16 of att; 8 is dropped when 16 is set.
+  /// Attribute bits in force: 1, 2, 4, 8, 16 of att; 8 is dropped when 16 is set. Unlike
+  /// the bits a file gives, they stay in force for every entity built after them.
   void A_Attr(int att);
 
   /// Adds a line; dropped when the points coincide.
@@ -366,8 +370,8 @@ public:
   void A_Circle(double ax, double ay, double ar);
   /// Adds an arc; dropped for a radius of at most 1e-10; a zero ah becomes 1.
   void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  /// Adds a text in the text type in force; ano outside 0..9 becomes 0; dropped for a zero
-  /// direction (ax2, ay2) or a text of blanks only.
+  /// Adds a text in the text type in force, am as given; ano outside 0..9 becomes 0;
+  /// dropped for a zero direction (ax2, ay2) or a text of blanks only.
   void A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
   /// Adds a dimension: its line, and its text at (tx1, ty1) in direction (tx2, ty2); a blank
   /// m becomes the measured length. Dropped when the line's points coincide or the
@@ -378,7 +382,8 @@ public:
   void A_Solid2(double ax1, double ay1, double ax2, double ay2);
   /// Adds a three-point solid; dropped when any two points coincide.
   void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  /// Adds a four-point solid; a repeated corner leaves a three-point solid, coinciding
+  /// Adds a four-point solid; a repeated corner leaves a three-point solid of the corners
+  /// that remain (added by A_Solid3, so dropped when two of them coincide); coinciding
   /// opposite corners leave nothing.
   void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                 double ay4);

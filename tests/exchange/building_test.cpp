@@ -110,6 +110,8 @@ const DropCase kDropCases[] = {
     // Points: closer than 1e-10 in both coordinates coincide.
     {"line 5e-11 long", [](TJGdata& d) { d.A_Line(0, 0, 0, 5e-11); }, 0},
     {"line 5e-11 in both", [](TJGdata& d) { d.A_Line(1, 1, 1 + 5e-11, 1 - 5e-11); }, 0},
+    {"line just under 1e-10 long",
+     [](TJGdata& d) { d.A_Line(0, 0, 0, std::nextafter(1e-10, 0.0)); }, 0},
     {"line 1e-10 long", [](TJGdata& d) { d.A_Line(0, 0, 0, 1e-10); }, entity_kind::Line},
     {"line 2e-10 long", [](TJGdata& d) { d.A_Line(0, 0, 0, 2e-10); }, entity_kind::Line},
     {"line 1e-10 in x only", [](TJGdata& d) { d.A_Line(0, 0, 1e-10, 0); }, entity_kind::Line},
