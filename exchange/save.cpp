@@ -18,14 +18,15 @@ constexpr std::size_t kChunk = std::size_t{256} * 1024;
 }  // namespace
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  // Closes and deletes the file it created unless the save reaches Close.
+  // Removes what it wrote unless the save reaches Close, and then deletes the old file too:
+  // the host must never read its own input back as our output.
   platform::FileWriter file;
   try {
     textfile::LineEncoder out(MojiCode);
     // Room for a full piece and the line that overfills it, made before the file is
     // touched: when memory runs out here, an existing file is left as it was.
     out.Reserve(kChunk + kChunk / 4);
-    if (!file.Open(fn)) return false;
+    if (!file.Open(fn, platform::OnFailure::kDeleteTarget)) return false;
     auto flush = [&] {
       const bool ok = file.Write(out.Bytes());
       out.ClearBytes();
@@ -51,7 +52,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     }
     return flush() && file.Close();
   } catch (...) {
-    // Out of memory: file, if it was created, deletes it as the save returns.
+    // Out of memory: file, if it was opened, fails the save as it goes.
     return false;
   }
 }

@@ -7,6 +7,7 @@
 // platform::DeleteFile must #undef DeleteFile first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,12 +31,22 @@ bool DeleteFile(std::u16string_view path);
 /// but not write it while it is open (Windows only; ignored on POSIX).
 std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly = false);
 
-/// Writes a file piece by piece, for output too large to build in memory first: Open
-/// creates or truncates it (a read-only file is not replaced), Write appends, Close
-/// finishes it. When creating, writing or closing fails, whatever file now has that name
-/// is deleted (if it can be) and every later call returns false; a writer destroyed while
-/// the file is open deletes it too, so a failed or abandoned write leaves no partial file.
-/// Never throws. On Windows other processes may read the file while it is being written.
+/// What a failed save leaves under the target's name.
+enum class OnFailure {
+  kDeleteTarget,  ///< the target is deleted as well, if the system allows: its old content
+                  ///< must not pass for the new one
+  kKeepTarget,    ///< the target keeps its old content
+};
+
+/// Saves a file piece by piece, so that its name never holds a half-written file: Open
+/// creates a new file beside the target (in the same folder), Write appends to it, Close
+/// replaces the target with it in one step. A target that is a symbolic link has the file
+/// it leads to replaced; the link stays a link.
+///
+/// Open refuses, touching nothing, a target that exists but is no regular file (a folder, a
+/// FIFO, a device, a pipe) and a read-only file. When creating, writing or replacing fails,
+/// or a writer is destroyed before Close, the new file is removed, the target is then
+/// deleted or kept as onFailure says, and every later call returns false. Never throws.
 class FileWriter {
 public:
   FileWriter() = default;
@@ -43,31 +54,35 @@ public:
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  bool Open(std::u16string_view path) noexcept;
+  bool Open(std::u16string_view path, OnFailure onFailure) noexcept;
   bool Write(std::string_view bytes) noexcept;
   bool Close() noexcept;
 
 private:
-  void Fail() noexcept;  // closes and deletes the file
+  void Fail() noexcept;  // removes the new file, then deletes the target if asked to
+  // How much of a write of size bytes the test seam lets through: all of it when it is off.
+  std::size_t Allowed(std::size_t size) const noexcept {
+    return faultAfter_ && *faultAfter_ < size ? *faultAfter_ : size;
+  }
 
-  std::u16string path_;
-  // The name as the system takes it, made by Open so that deleting the file on a failure
-  // allocates nothing.
+  // The names as the system takes them, made by Open so that a failure allocates nothing:
+  // the file to replace (links followed) and the new file beside it.
 #ifdef _WIN32
-  std::wstring native_;
+  std::wstring target_, temp_;
 #else
-  std::string native_;
+  std::string target_, temp_;
 #endif
-  std::intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
-  bool failWrites_ = false;    // the test seam: the file is created, its writing fails
+  std::intptr_t handle_ = -1;  // the new file's descriptor, or its HANDLE on Windows
+  bool deleteTarget_ = false;  // on failure
+  // The test seam: how many more bytes may be written before the save fails.
+  std::optional<std::size_t> faultAfter_;
 };
 
-/// Creates or truncates the file and writes bytes in one operation. When creating or
-/// writing fails, whatever file now has that name is deleted (if it can be) and false is
-/// returned. A read-only file is not replaced. Never throws.
-inline bool WriteFileBytes(std::u16string_view path, std::string_view bytes) {
+/// Saves a file in one operation, as FileWriter does. Never throws.
+inline bool WriteFileBytes(std::u16string_view path, std::string_view bytes,
+                           OnFailure onFailure = OnFailure::kKeepTarget) {
   FileWriter file;
-  return file.Open(path) && file.Write(bytes) && file.Close();
+  return file.Open(path, onFailure) && file.Write(bytes) && file.Close();
 }
 
 /// Full path of the running executable.

@@ -1,5 +1,6 @@
 // The platform layer on POSIX systems: UTF-8 file names, and iconv for the ANSI code page,
 // which is taken from the locale variables the way Wine takes it.
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -69,10 +70,21 @@ bool DeleteExisting(const std::string& native) {
   return ::unlink(native.c_str()) == 0;
 }
 
-// As FileExists(path) && DeleteFile(path), without allocating: the folder DeleteFile asks
-// for exists whenever the file does.
-void DeleteIfFile(std::u16string_view path, const std::string& native) {
-  if (IsFile(native) && !IsBlank(path)) DeleteExisting(native);
+// The file a save replaces: the name itself, or for a symbolic link the file it leads to,
+// which need not exist yet. Nothing when the links go round in a circle.
+std::optional<std::string> FollowLinks(std::string name) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    std::string target(std::size_t(st.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || std::size_t(n) >= target.size()) return std::nullopt;  // changed meanwhile
+    target.resize(std::size_t(n));
+    // A relative link is taken from the link's folder.
+    if (target[0] != '/') target.insert(0, name, 0, name.find_last_of('/') + 1);
+    name = std::move(target);
+  }
+  return std::nullopt;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -158,25 +170,39 @@ FileWriter::~FileWriter() {
   if (handle_ >= 0) Fail();
 }
 
-bool FileWriter::Open(std::u16string_view path) noexcept try {
+bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept try {
   if (handle_ >= 0) Fail();
-  failWrites_ = testing::detail::failNextWrite;
-  testing::detail::failNextWrite = false;
+  faultAfter_ = testing::detail::TakeWriteFault();
   auto native = NativePath(path);
   if (!native) return false;
-  path_.assign(path);
-  native_ = std::move(*native);
+  // As DeleteFile would: a blank name is not deleted.
+  deleteTarget_ = onFailure == OnFailure::kDeleteTarget && !IsBlank(path);
+  auto target = FollowLinks(std::move(*native));
+  if (!target) return false;
   struct stat st;
-  if (::stat(native_.c_str(), &st) == 0 && IsReadOnly(st)) return false;  // nothing to delete
-  int fd;
-  do {
-    fd = ::open(native_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const bool replacing = ::stat(target->c_str(), &st) == 0;
+  // Only a regular file is replaced: never a folder, a FIFO (opening one waits for a
+  // reader) or a device, and never a read-only file. None of them is deleted either.
+  if (replacing && (!S_ISREG(st.st_mode) || IsReadOnly(st))) return false;
+  target_ = std::move(*target);
+  temp_ = target_.substr(0, target_.find_last_of('/') + 1);
+  const std::size_t folderLength = temp_.size();
+  static std::atomic<unsigned> serial{0};
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp_.resize(folderLength);
+    temp_ += ".~save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+  }
   if (fd < 0) {
-    DeleteIfFile(path_, native_);
+    temp_.clear();  // nothing of ours to remove
+    Fail();
     return false;
   }
   handle_ = fd;
+  // The replacement keeps the old file's permissions.
+  if (replacing) ::fchmod(fd, st.st_mode & 0777);
   return true;
 } catch (...) {  // out of memory: nothing was created
   return false;
@@ -184,14 +210,11 @@ bool FileWriter::Open(std::u16string_view path) noexcept try {
 
 bool FileWriter::Write(std::string_view bytes) noexcept {
   if (handle_ < 0) return false;
-  if (failWrites_) {
-    Fail();
-    return false;
-  }
   const int fd = static_cast<int>(handle_);
+  const std::size_t allowed = Allowed(bytes.size());
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < allowed) {
+    ssize_t n = ::write(fd, bytes.data() + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Fail();
@@ -199,30 +222,38 @@ bool FileWriter::Write(std::string_view bytes) noexcept {
     }
     done += std::size_t(n);
   }
+  if (faultAfter_) *faultAfter_ -= allowed;
+  if (allowed < bytes.size()) {
+    Fail();
+    return false;
+  }
   return true;
 }
 
 bool FileWriter::Close() noexcept {
-  if (handle_ < 0) return false;
-  if (failWrites_) {
+  if (handle_ < 0 || faultAfter_) {
     Fail();
     return false;
   }
   // Whatever close reports, the descriptor is gone (retrying could close another file).
   const int r = ::close(static_cast<int>(handle_));
   handle_ = -1;
-  if (r != 0) {
-    DeleteIfFile(path_, native_);
+  if (r != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Fail();
     return false;
   }
+  temp_.clear();
+  target_.clear();
   return true;
 }
 
 void FileWriter::Fail() noexcept {
-  if (handle_ < 0) return;
-  ::close(static_cast<int>(handle_));
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = -1;
-  DeleteIfFile(path_, native_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (deleteTarget_ && !target_.empty() && IsFile(target_)) DeleteExisting(target_);
+  temp_.clear();
+  target_.clear();
 }
 
 std::u16string ExecutablePath() {

@@ -1,8 +1,10 @@
 // Test seams of the platform layer. Tests only: the product never calls these.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::testing {
 
@@ -11,7 +13,6 @@ namespace detail {
 inline std::optional<std::u16string> executablePath;
 inline std::optional<bool> escapeKeyDown;
 inline int escapeUpPolls = 0;  // polls that still read the key up before escapeKeyDown holds
-inline bool failNextWrite = false;
 
 /// The replaced Escape key state for one poll (counting down escapeUpPolls), or nullopt
 /// for the real one.
@@ -21,6 +22,12 @@ inline std::optional<bool> PollEscapeKey() {
     return false;
   }
   return escapeKeyDown;
+}
+
+inline std::optional<std::size_t> failWriteAfter;
+// The fault set for the next save, taken by the writer that opens it.
+inline std::optional<std::size_t> TakeWriteFault() {
+  return std::exchange(failWriteAfter, std::nullopt);
 }
 }  // namespace detail
 
@@ -42,8 +49,10 @@ inline void SetEscapeKeyDownAfter(int polls) {
   detail::escapeUpPolls = polls;
 }
 
-/// Makes the next file write (WriteFileBytes, or the next FileWriter opened) fail after it
-/// has created the file (so the failure path that deletes the partial file runs).
-inline void FailNextWrite() { detail::failNextWrite = true; }
+/// Makes the next save (WriteFileBytes, or the next FileWriter opened) fail once `after`
+/// bytes have gone into its new file, as a full disk would: the write that passes them
+/// stores the bytes up to the limit and fails, and a save that never passes them fails at
+/// Close. The new file is created first, so the failure paths run from a partial file.
+inline void FailNextWrite(std::size_t after = 0) { detail::failWriteAfter = after; }
 
 }  // namespace platform::testing

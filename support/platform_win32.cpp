@@ -10,7 +10,9 @@
 #undef DeleteFile  // platform::DeleteFile, not the DeleteFileW macro
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "platform.h"
@@ -111,10 +113,38 @@ bool IsFile(const std::wstring& native) {
          !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// As FileExists(path) && DeleteFile(path), without allocating: the folder DeleteFile asks
-// for exists whenever the file does.
-void DeleteIfFile(std::u16string_view path, const std::wstring& native) {
-  if (IsFile(native) && IsUsableName(path) && !IsReadOnly(native)) DeleteFileW(Wide(native));
+// The file a save replaces: the name itself, or the file a link leads to (the name the
+// system gives the opened file). Nothing when the name holds something else than a file:
+// a folder, a device, a pipe; or a read-only file.
+std::optional<std::wstring> FileToReplace(std::wstring name) {
+  // Asking for the attributes only neither conflicts with how others opened the file nor
+  // waits for a pipe's other end.
+  Handle h(CreateFileW(Wide(name), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) {
+    // A new name, or one that cannot be opened so: judged by its attributes.
+    const DWORD attributes = GetFileAttributesW(Wide(name));
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+      return std::nullopt;
+    }
+    return name;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return std::nullopt;
+  }
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(), DWORD(final.size()), 0);
+  if (n >= final.size()) {
+    final.resize(n);
+    n = GetFinalPathNameByHandleW(h.get(), final.data(), DWORD(final.size()), 0);
+  }
+  if (n == 0 || n >= final.size()) return name;
+  final.resize(n);
+  return final;
 }
 
 }  // namespace
@@ -170,19 +200,31 @@ FileWriter::~FileWriter() {
   if (IsOpen(handle_)) Fail();
 }
 
-bool FileWriter::Open(std::u16string_view path) noexcept try {
+bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept try {
   if (IsOpen(handle_)) Fail();
-  failWrites_ = testing::detail::failNextWrite;
-  testing::detail::failNextWrite = false;
+  faultAfter_ = testing::detail::TakeWriteFault();
   auto native = NativePath(path);
   if (!native) return false;
-  path_.assign(path);
-  native_ = std::move(*native);
-  if (IsReadOnly(native_)) return false;  // not replaced, so nothing to delete
-  HANDLE h = CreateFileW(Wide(native_), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // As DeleteFile would: a name it refuses is not deleted.
+  deleteTarget_ = onFailure == OnFailure::kDeleteTarget && IsUsableName(path);
+  auto target = FileToReplace(std::move(*native));
+  if (!target) return false;
+  target_ = std::move(*target);
+  temp_ = target_.substr(0, target_.find_last_of(L"\\/") + 1);
+  const std::size_t folderLength = temp_.size();
+  static std::atomic<unsigned> serial{0};
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    temp_.resize(folderLength);
+    temp_ += L"~save-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(serial++) +
+             L".tmp";
+    h = CreateFileW(Wide(temp_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
   if (h == INVALID_HANDLE_VALUE) {
-    DeleteIfFile(path_, native_);
+    temp_.clear();  // nothing of ours to remove
+    Fail();
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -193,13 +235,10 @@ bool FileWriter::Open(std::u16string_view path) noexcept try {
 
 bool FileWriter::Write(std::string_view bytes) noexcept {
   if (!IsOpen(handle_)) return false;
-  if (failWrites_) {
-    Fail();
-    return false;
-  }
+  const std::size_t allowed = Allowed(bytes.size());
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+  while (done < allowed) {
+    DWORD want = DWORD(std::min<std::size_t>(allowed - done, 1u << 30));
     DWORD wrote = 0;
     if (!::WriteFile(AsHandle(handle_), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
       Fail();
@@ -207,29 +246,40 @@ bool FileWriter::Write(std::string_view bytes) noexcept {
     }
     done += wrote;
   }
+  if (faultAfter_) *faultAfter_ -= allowed;
+  if (allowed < bytes.size()) {
+    Fail();
+    return false;
+  }
   return true;
 }
 
 bool FileWriter::Close() noexcept {
-  if (!IsOpen(handle_)) return false;
-  if (failWrites_) {
+  if (!IsOpen(handle_) || faultAfter_) {
     Fail();
     return false;
   }
-  const BOOL ok = CloseHandle(AsHandle(handle_));
+  const BOOL closed = CloseHandle(AsHandle(handle_));
   handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  if (!ok) {
-    DeleteIfFile(path_, native_);
+  if (!closed || !MoveFileExW(Wide(temp_), Wide(target_),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail();
     return false;
   }
+  temp_.clear();
+  target_.clear();
   return true;
 }
 
 void FileWriter::Fail() noexcept {
-  if (!IsOpen(handle_)) return;
-  CloseHandle(AsHandle(handle_));
+  if (IsOpen(handle_)) CloseHandle(AsHandle(handle_));
   handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  DeleteIfFile(path_, native_);
+  if (!temp_.empty()) DeleteFileW(Wide(temp_));
+  if (deleteTarget_ && !target_.empty() && IsFile(target_) && !IsReadOnly(target_)) {
+    DeleteFileW(Wide(target_));
+  }
+  temp_.clear();
+  target_.clear();
 }
 
 std::u16string ExecutablePath() {

@@ -56,7 +56,7 @@ public:
   /// replaced by the nearest one that puts the whole window into the nearest monitor's work
   /// area. Never throws.
   void OpenDatFile();
-  /// Writes the settings file; a file that could not be written is deleted. Never throws.
+  /// Writes the settings file; when that fails, the older file stays as it was. Never throws.
   void SaveDatFile();
 
   /// Before the window first appears: settings, then the exchange file. Lets the overflow
@@ -69,8 +69,8 @@ public:
   /// Cancel: closes without output.
   void Button2Click();
   /// The window is closing, whatever the cause: after an accepted OK the rectangle is
-  /// written into the exchange file; then the exchange object is freed and the settings
-  /// file written.
+  /// written into the exchange file (the error box says so when that fails); then the
+  /// exchange object is freed and the settings file written.
   void FormClose();
 
 private:

@@ -2,6 +2,11 @@
 #include "MyFunc.h"
 #include "Unit1.h"
 
+namespace {
+// The library reports nothing; the user learns from the tool why the host draws nothing.
+constexpr char16_t kSaveFailedMessage[] = u"矩形を JWC_TEMP.TXT に書き込めませんでした。";
+}  // namespace
+
 RectangleEdges PlaceRectangle(double w, double h, int placement) {
   if (placement < 0 || placement > 8) placement = kDefaultPlacement;
   // Items fill the three columns top to bottom: the column picks x, the row picks y.
@@ -28,5 +33,5 @@ void TForm1::WriteRectangle(TJGdata& jg) {
   jg.S_Line(r.right, r.bottom, r.right, r.top);
   jg.S_Line(r.right, r.top, r.left, r.top);
   jg.S_Line(r.left, r.top, r.left, r.bottom);
-  jg.SaveTempFile(AppPath + u"JWC_TEMP.TXT");
+  if (!jg.SaveTempFile(AppPath + u"JWC_TEMP.TXT")) Window.ShowError(kSaveFailedMessage);
 }

@@ -115,8 +115,9 @@ void TForm1::SaveDatFile() {
       out.Append(line);
       out.EndLine();
     }
-    // A failed write deletes whatever file is left under the name (if it can).
-    platform::WriteFileBytes(DatFile, out.Bytes());
+    // A failed save keeps the older file: it is never left half written, and its values are
+    // a better start than the defaults.
+    platform::WriteFileBytes(DatFile, out.Bytes(), platform::OnFailure::kKeepTarget);
   } catch (...) {
     // Nothing is reported; the program goes on ending.
   }

@@ -1,6 +1,7 @@
 // Saving the output buffer: joining text heads, "hq", encodings, failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,15 +111,22 @@ TEST(Save, MissingFolderReturnsNormallyAndLeavesNoFile) {
   EXPECT_FALSE(FileExistsSafe(path));
 }
 
-TEST(Save, FailedWriteDeletesThePartFile) {
-  TempFolder dir;
-  const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
-  exchange_test::WriteBytes(path, "hq\r\n");
-  TJGdata d;
-  d.SendMem(u"lc2");
-  platform::testing::FailNextWrite();
-  EXPECT_FALSE(d.SaveTempFile(path));
-  EXPECT_FALSE(FileExistsSafe(path));
+TEST(Save, FailedSaveDeletesTheOldFileAndLeavesNothing) {
+  // The second case fails in the middle of a buffer written in several pieces.
+  const std::size_t failAfters[] = {0, 600000};
+  for (std::size_t failAfter : failAfters) {
+    SCOPED_TRACE(failAfter);
+    TempFolder dir;
+    const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
+    exchange_test::WriteBytes(path, "hq\r\n");
+    TJGdata d;
+    for (int i = 0; i < 100000; ++i) d.SendMem(u"0 0 100 50");
+    platform::testing::FailNextWrite(failAfter);
+    EXPECT_FALSE(d.SaveTempFile(path));
+    // The host must not read its own input back: the old file is gone, and nothing else
+    // was left in the folder.
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(dir.Path(u""))));
+  }
 }
 
 }  // namespace

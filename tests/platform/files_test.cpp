@@ -66,18 +66,6 @@ TEST(Files, MissingFolder) {
   EXPECT_FALSE(DeleteFileSafe(name));
 }
 
-TEST(Files, FailedWriteDeletesTheFile) {
-  TempFolder dir;
-  const std::u16string name = dir.Path(u"settings.dat");
-  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
-  platform::testing::FailNextWrite();
-  EXPECT_FALSE(platform::WriteFileBytes(name, "new"));
-  EXPECT_FALSE(fs::exists(fs::path(name)));
-  // The seam fails one write only.
-  EXPECT_TRUE(platform::WriteFileBytes(name, "new"));
-  EXPECT_EQ(platform::ReadFileBytes(name), "new");
-}
-
 TEST(Files, ReadOnlyFileIsNeitherReplacedNorDeleted) {
   TempFolder dir;
   const std::u16string name = dir.Path(u"settings.dat");

@@ -1,20 +1,52 @@
 // What only the POSIX implementation has: the ANSI code page taken from the locale
-// variables, code page 1252 through iconv, and symbolic links. Built on POSIX only.
+// variables, code page 1252 through iconv, symbolic links, and saves that meet an immutable
+// file, a full disk or a dangling link. Built on POSIX (Linux) only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "MyFunc.h"
 #include "platform.h"
+#include "special_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
+
+namespace platform_test {
+
+bool MakeSymlink(const std::u16string& target, const std::u16string& link) {
+  std::error_code error;
+  std::filesystem::create_symlink(std::filesystem::path(target), std::filesystem::path(link),
+                                  error);
+  return !error;
+}
+bool MakeFifo(const std::u16string& path) {
+  return ::mkfifo(std::filesystem::path(path).c_str(), 0666) == 0;
+}
+bool IsFifo(const std::u16string& path) {
+  return std::filesystem::is_fifo(std::filesystem::path(path));
+}
+void RemoveFifo(const std::u16string& path) {
+  std::filesystem::remove(std::filesystem::path(path));
+}
+
+}  // namespace platform_test
 
 namespace {
 
@@ -129,4 +161,113 @@ TEST(Files, SymbolicLinks) {
   EXPECT_TRUE(DeleteFileSafe(link));
   EXPECT_FALSE(fs::is_symlink(fs::path(link)));
   EXPECT_TRUE(FileExistsSafe(target));
+}
+
+namespace {
+
+using platform::OnFailure;
+
+// Sets or clears the immutable flag, which stops root too; false where the file system has
+// no such flag.
+bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::size_t EntryCount(const fs::path& folder) {
+  return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+}  // namespace
+
+TEST(FileWriter, ImmutableFileIsKept) {
+  for (OnFailure onFailure : {OnFailure::kDeleteTarget, OnFailure::kKeepTarget}) {
+    test_common::TempFolder dir;
+    const std::u16string name = dir.Path(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+    if (!SetImmutable(fs::path(name), true)) GTEST_SKIP() << "no immutable files here";
+    EXPECT_FALSE(platform::WriteFileBytes(name, "new", onFailure));
+    SetImmutable(fs::path(name), false);
+    EXPECT_EQ(platform::ReadFileBytes(name), "old");  // neither replaced nor deletable
+    EXPECT_EQ(EntryCount(fs::path(dir.Path(u""))), 1u);
+  }
+}
+
+// A real full disk: a small file system of its own, mounted in a private mount namespace by
+// a child process, so that nothing outside it sees the mount.
+TEST(FileWriter, FullDisk) {
+  for (OnFailure onFailure : {OnFailure::kDeleteTarget, OnFailure::kKeepTarget}) {
+    const bool deleting = onFailure == OnFailure::kDeleteTarget;
+    SCOPED_TRACE(deleting ? "deleting" : "keeping");
+    test_common::TempFolder dir;
+    const fs::path small = fs::path(dir.Path(u"small"));
+    fs::create_directory(small);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        std::_Exit(77);
+      }
+      const std::u16string name = (small / "rectangle.dat").u16string();
+      const std::string old(4096, 'o');
+      int problems = 0;
+      auto check = [&problems](bool ok, const char* what) {
+        if (!ok) std::fprintf(stderr, "%s\n", what);
+        problems += ok ? 0 : 1;
+      };
+      check(platform::WriteFileBytes(name, old), "the old file could not be written");
+      platform::FileWriter file;
+      bool saved = file.Open(name, onFailure);
+      for (int i = 0; saved && i < 16; ++i) saved = file.Write(std::string(65536, 'n'));
+      saved = saved && file.Close();
+      check(!saved, "a megabyte fitted into 256 KB");
+      if (deleting) {
+        check(!fs::exists(small / "rectangle.dat"), "the old file was not deleted");
+      } else {
+        check(platform::ReadFileBytes(name) == old, "the old file was not kept whole");
+      }
+      check(EntryCount(small) == (deleting ? 0u : 1u), "something was left beside the file");
+      std::_Exit(problems);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+  }
+}
+
+TEST(FileWriter, LinksAndPermissions) {
+  test_common::TempFolder dir;
+  // A dangling link: the file it leads to is made, and the link stays.
+  const std::u16string link = dir.Path(u"link.txt");
+  fs::create_symlink("sub/made.txt", fs::path(link));
+  fs::create_directory(fs::path(dir.Path(u"sub")));
+  EXPECT_TRUE(platform::WriteFileBytes(link, "new", OnFailure::kDeleteTarget));
+  EXPECT_TRUE(fs::is_symlink(fs::path(link)));
+  EXPECT_EQ(platform::ReadFileBytes(dir.Path(u"sub/made.txt")), "new");
+
+  // Links that go round in a circle name no file.
+  const std::u16string loop = dir.Path(u"loop");
+  fs::create_symlink("loop", fs::path(loop));
+  EXPECT_FALSE(platform::WriteFileBytes(loop, "x", OnFailure::kDeleteTarget));
+  EXPECT_TRUE(fs::is_symlink(fs::path(loop)));
+
+  // The replacement keeps the permissions of the file it replaces.
+  const std::u16string name = dir.Path(u"kept.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  fs::permissions(fs::path(name), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
+  EXPECT_EQ(fs::status(fs::path(name)).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }

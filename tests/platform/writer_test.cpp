@@ -1,95 +1,207 @@
-// Writing a file piece by piece through platform::FileWriter: the pieces make the file, and
-// any failure or an abandoned writer leaves no file of that name.
+// Saving a file through platform::FileWriter: the pieces make the file, the target's name
+// never holds a half-written file, nothing is left beside it, and a failed save leaves the
+// old file deleted or kept as asked. One table of targets and faults, run with both choices.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform.h"
 #include "platform_testing.h"
+#include "special_files.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
+using platform::OnFailure;
 using test_common::TempFolder;
 
-TEST(FileWriter, PiecesMakeTheFileAndReplaceAnOldOne) {
-  TempFolder dir;
-  const std::u16string name = dir.Path(u"矩形 out.txt");
-  ASSERT_TRUE(platform::WriteFileBytes(name, "an older and longer content"));
-  platform::FileWriter file;
-  ASSERT_TRUE(file.Open(name));
-  std::string want;
-  for (int i = 0; i < 300; ++i) {
-    std::string piece(1000 + i, char('a' + i % 26));
-    ASSERT_TRUE(file.Write(piece));
-    want += piece;
-  }
-  EXPECT_TRUE(file.Write(""));
-  EXPECT_TRUE(file.Close());
-  EXPECT_EQ(platform::ReadFileBytes(name), want);
-  // Closed: nothing more goes in, and the file stays.
-  EXPECT_FALSE(file.Write("x"));
-  EXPECT_FALSE(file.Close());
-  EXPECT_EQ(platform::ReadFileBytes(name), want);
-}
+namespace {
 
-TEST(FileWriter, AbandonedWriterDeletesWhatItWrote) {
-  TempFolder dir;
-  const std::u16string name = dir.Path(u"out.txt");
-  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
-  {
+const std::string kOld = "the older content, longer than a piece";
+// Three pieces, so that a fault can strike in the middle of the content.
+const std::string kPieces[] = {std::string(1000, 'a'), std::string(1000, 'b'), "end\r\n"};
+
+std::string NewContent() { return kPieces[0] + kPieces[1] + kPieces[2]; }
+
+// Saves the pieces on a thread of its own and waits at most 20 s, so that a save that
+// hangs (on a FIFO, say) fails the test instead of stopping it; such a thread is left
+// behind. Nothing when it did not finish.
+std::optional<bool> SaveWithin(const std::u16string& path, OnFailure onFailure) {
+  auto save = std::make_shared<std::packaged_task<bool()>>([path, onFailure] {
     platform::FileWriter file;
-    ASSERT_TRUE(file.Open(name));
-    ASSERT_TRUE(file.Write("part of it"));
-  }
-  EXPECT_FALSE(fs::exists(fs::path(name)));
+    if (!file.Open(path, onFailure)) return false;
+    for (const std::string& piece : kPieces) {
+      if (!file.Write(piece)) return false;
+    }
+    return file.Close();
+  });
+  std::future<bool> done = save->get_future();
+  std::thread([save] { (*save)(); }).detach();
+  if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+  return done.get();
 }
 
-TEST(FileWriter, FailedWriteDeletesTheFileAndLaterCallsFail) {
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// What stands under the target's name before the save.
+enum class Target { kNone, kOldFile, kReadOnly, kFolder, kFifo, kLinkToOldFile };
+
+constexpr std::size_t kNoFault = std::size_t(-1);
+
+}  // namespace
+
+TEST(FileWriter, FaultTable) {
+  struct Case {
+    const char* name;
+    Target target;
+    std::size_t failAfter;  // bytes written before the write-fault seam strikes
+    bool saved;
+  };
+  const Case cases[] = {
+      {"new name", Target::kNone, kNoFault, true},
+      {"replaces an old file", Target::kOldFile, kNoFault, true},
+      {"through a link", Target::kLinkToOldFile, kNoFault, true},
+      {"first write fails", Target::kOldFile, 0, false},
+      {"disk full in the middle", Target::kOldFile, 1500, false},
+      {"fails at close", Target::kOldFile, 100000, false},
+      {"fails on a new name", Target::kNone, 1500, false},
+      {"fails through a link", Target::kLinkToOldFile, 1500, false},
+      {"read-only file", Target::kReadOnly, kNoFault, false},
+      {"a folder", Target::kFolder, kNoFault, false},
+      {"a FIFO", Target::kFifo, kNoFault, false},
+  };
+  for (OnFailure onFailure : {OnFailure::kDeleteTarget, OnFailure::kKeepTarget}) {
+    for (const Case& c : cases) {
+      const bool deleting = onFailure == OnFailure::kDeleteTarget;
+      SCOPED_TRACE(std::string(c.name) + (deleting ? ", deleting" : ", keeping"));
+      TempFolder dir;
+      const std::u16string name = dir.Path(u"保存 out.txt");
+      const std::u16string real = dir.Path(u"real.txt");
+      const fs::path folder = fs::path(dir.Path(u""));
+      switch (c.target) {
+        case Target::kNone:
+          break;
+        case Target::kOldFile:
+        case Target::kReadOnly:
+          ASSERT_TRUE(platform::WriteFileBytes(name, kOld));
+          if (c.target == Target::kReadOnly) platform_test::MakeReadOnly(name);
+          break;
+        case Target::kFolder:
+          fs::create_directory(fs::path(name));
+          break;
+        case Target::kFifo:
+          if (!platform_test::MakeFifo(name)) {
+            std::printf("skipped: no FIFO on this system\n");
+            continue;
+          }
+          break;
+        case Target::kLinkToOldFile:
+          ASSERT_TRUE(platform::WriteFileBytes(real, kOld));
+          if (!platform_test::MakeSymlink(real, name)) {
+            std::printf("skipped: no links on this system\n");
+            continue;
+          }
+          break;
+      }
+      const std::set<std::string> before = Entries(folder);
+      if (c.failAfter != kNoFault) platform::testing::FailNextWrite(c.failAfter);
+
+      const std::optional<bool> saved = SaveWithin(name, onFailure);
+      ASSERT_TRUE(saved.has_value()) << "the save hangs";
+      EXPECT_EQ(*saved, c.saved);
+
+      // Nothing is left beside the target, whatever happened.
+      std::set<std::string> after = Entries(folder);
+      after.insert(before.begin(), before.end());
+      EXPECT_EQ(after.size(), before.size() + (c.target == Target::kNone && c.saved ? 1 : 0));
+
+      const bool link = c.target == Target::kLinkToOldFile;
+      const std::u16string file = link ? real : name;
+      if (c.saved) {
+        EXPECT_EQ(platform::ReadFileBytes(name), NewContent());
+      } else if (c.target == Target::kFolder) {
+        EXPECT_TRUE(fs::is_directory(fs::path(name)));
+      } else if (c.target == Target::kFifo) {
+        EXPECT_TRUE(platform_test::IsFifo(name));
+      } else if (c.target == Target::kNone) {
+        EXPECT_FALSE(fs::exists(fs::path(name)));
+      } else if (deleting && c.target != Target::kReadOnly) {
+        EXPECT_FALSE(fs::exists(fs::path(file)));  // the old content never passes for new
+      } else {
+        EXPECT_EQ(platform::ReadFileBytes(file), kOld);
+      }
+      if (c.target == Target::kReadOnly) platform_test::MakeWritable(name);
+      if (link) {
+        // The link stays a link: the name still shows what the real file holds.
+        ASSERT_TRUE(platform::WriteFileBytes(real, "probe"));
+        EXPECT_EQ(platform::ReadFileBytes(name), "probe") << "the link was replaced";
+      }
+      // Under Wine the folder cannot be emptied while it holds a link or a FIFO.
+      if (link) platform::DeleteFile(name);
+      if (c.target == Target::kFifo) platform_test::RemoveFifo(name);
+    }
+  }
+}
+
+TEST(FileWriter, AbandonedWriterRemovesWhatItWrote) {
+  for (OnFailure onFailure : {OnFailure::kDeleteTarget, OnFailure::kKeepTarget}) {
+    TempFolder dir;
+    const std::u16string name = dir.Path(u"out.txt");
+    ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+    {
+      platform::FileWriter file;
+      ASSERT_TRUE(file.Open(name, onFailure));
+      ASSERT_TRUE(file.Write("part of it"));
+      EXPECT_EQ(platform::ReadFileBytes(name), "old");  // not replaced before Close
+    }
+    EXPECT_EQ(Entries(fs::path(dir.Path(u""))).size(),
+              onFailure == OnFailure::kKeepTarget ? 1u : 0u);
+    if (onFailure == OnFailure::kKeepTarget) {
+      EXPECT_EQ(platform::ReadFileBytes(name), "old");
+    }
+  }
+}
+
+TEST(FileWriter, AfterAFailureEveryCallFailsUntilTheNextOpen) {
   TempFolder dir;
   const std::u16string name = dir.Path(u"out.txt");
-  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
   platform::FileWriter file;
+  EXPECT_FALSE(file.Write("x"));  // never opened
+  EXPECT_FALSE(file.Open(u"", OnFailure::kKeepTarget));
   platform::testing::FailNextWrite();
-  ASSERT_TRUE(file.Open(name));  // created; its writing fails
+  ASSERT_TRUE(file.Open(name, OnFailure::kKeepTarget));
   EXPECT_FALSE(file.Write("new"));
-  EXPECT_FALSE(fs::exists(fs::path(name)));
   EXPECT_FALSE(file.Write("more"));
   EXPECT_FALSE(file.Close());
   EXPECT_FALSE(fs::exists(fs::path(name)));
 
-  // The seam fails one file only: the same writer can open it anew.
-  ASSERT_TRUE(file.Open(name));
+  // The seam fails one save only: the same writer saves anew, and is then closed.
+  ASSERT_TRUE(file.Open(name, OnFailure::kKeepTarget));
   EXPECT_TRUE(file.Write("new"));
+  EXPECT_TRUE(file.Write(""));
   EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.Write("x"));
+  EXPECT_FALSE(file.Close());
   EXPECT_EQ(platform::ReadFileBytes(name), "new");
 }
 
-TEST(FileWriter, FailedCloseWithNothingWrittenDeletesTheFile) {
+TEST(FileWriter, MissingFolder) {
   TempFolder dir;
-  const std::u16string name = dir.Path(u"out.txt");
-  platform::FileWriter file;
-  platform::testing::FailNextWrite();
-  ASSERT_TRUE(file.Open(name));
-  EXPECT_TRUE(fs::exists(fs::path(name)));
-  EXPECT_FALSE(file.Close());
-  EXPECT_FALSE(fs::exists(fs::path(name)));
-}
-
-TEST(FileWriter, RefusalsLeaveFilesAlone) {
-  TempFolder dir;
-  platform::FileWriter file;
-  EXPECT_FALSE(file.Open(u""));
-  EXPECT_FALSE(file.Open(dir.Path(u"no such folder/out.txt")));
-  EXPECT_FALSE(file.Write("x"));           // never opened
-  EXPECT_FALSE(file.Open(dir.Path(u"")));  // a folder
-
-  const std::u16string readOnly = dir.Path(u"kept.txt");
-  ASSERT_TRUE(platform::WriteFileBytes(readOnly, "old"));
-  fs::permissions(fs::path(readOnly),
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  EXPECT_FALSE(file.Open(readOnly));
-  EXPECT_EQ(platform::ReadFileBytes(readOnly), "old");
-  fs::permissions(fs::path(readOnly), fs::perms::owner_write, fs::perm_options::add);
+  const std::u16string name = dir.Path(u"missing/out.txt");
+  EXPECT_FALSE(platform::WriteFileBytes(name, "x", OnFailure::kDeleteTarget));
+  EXPECT_FALSE(fs::exists(fs::path(dir.Path(u"missing"))));
+  EXPECT_TRUE(Entries(fs::path(dir.Path(u""))).empty());
 }

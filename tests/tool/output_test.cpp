@@ -2,11 +2,14 @@
 // the file left alone without an accepted OK.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
 #include "memory_controls.h"
 #include "platform.h"
+#include "platform_testing.h"
 #include "tool_folder.h"
 
 namespace {
@@ -124,6 +127,40 @@ TEST_F(OutputTest, NoOutputWithoutAcceptedOk) {
     EXPECT_TRUE(d.window.closed);
     EXPECT_EQ(Get(kExchange), host);
     EXPECT_TRUE(Get(kDat).has_value());  // the settings are saved in every case
+  }
+}
+
+TEST_F(OutputTest, FailedSaveShowsTheErrorBoxAndEndsNormally) {
+  enum class Fault { kWriteFails, kDiskFullMidway, kFolderInTheWay };
+  for (Fault fault : {Fault::kWriteFails, Fault::kDiskFullMidway, Fault::kFolderInTheWay}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    const std::string host = "lg3\r\nlyA\r\n0 0 1 1\r\n";
+    if (fault == Fault::kFolderInTheWay) {
+      std::filesystem::create_directory(std::filesystem::path(PathOf(kExchange)));
+    } else {
+      Put(kExchange, host);
+    }
+    MemoryDialog d;
+    d.Show();
+    d.edit1.SetText(u"100");
+    d.edit2.SetText(u"50");
+    if (fault != Fault::kFolderInTheWay) {
+      platform::testing::FailNextWrite(fault == Fault::kWriteFails ? 0 : 20);
+    }
+    d.ClickOk();
+    EXPECT_EQ(d.window.errors,
+              std::vector<std::u16string>{u"矩形を JWC_TEMP.TXT に書き込めませんでした。"});
+    EXPECT_TRUE(d.window.closed);
+    // The host must not read its own input back as the rectangle: its file is gone.
+    if (fault == Fault::kFolderInTheWay) {
+      EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(PathOf(kExchange))));
+      std::filesystem::remove(std::filesystem::path(PathOf(kExchange)));
+    } else {
+      EXPECT_FALSE(Get(kExchange).has_value());
+    }
+    EXPECT_EQ(Get(kDat),
+              "\xEF\xBB\xBF"
+              "50\r\n50\r\n100\r\n50\r\n2\r\n"s);
   }
 }
 

@@ -167,19 +167,30 @@ TEST_F(SettingsTest, ExtraLinesDroppedOnNextSave) {
             "1\r\n2\r\n3\r\n4\r\n-1\r\n");
 }
 
-TEST_F(SettingsTest, FailedWriteLeavesNoFile) {
-  Put(kDat,
+TEST_F(SettingsTest, FailedSaveKeepsTheOlderFile) {
+  const std::string older =
       "\xEF\xBB\xBF"
-      "10\r\n20\r\n100\r\n50\r\n4\r\n");
-  MemoryDialog d;
-  d.Show();
-  platform::testing::FailNextWrite();
-  d.ClickCancel();
-  EXPECT_FALSE(Get(kDat).has_value());
-  // and the next start has the defaults
-  MemoryDialog next;
-  next.Show();
-  ExpectValues(next, kDefaults);
+      "10\r\n20\r\n100\r\n50\r\n4\r\n";
+  struct Case {
+    const char* name;
+    std::size_t failAfter;  // bytes written before the write-fault seam strikes
+  };
+  // The new file would be longer than the older one: a cut copy would differ from both.
+  const Case cases[] = {{"nothing written", 0}, {"disk full after two lines", 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(kDat, older);
+    MemoryDialog d;
+    d.Show();
+    d.edit1.Type(u"12345");
+    platform::testing::FailNextWrite(c.failAfter);
+    d.ClickCancel();
+    EXPECT_TRUE(d.window.errors.empty());  // nothing is reported
+    EXPECT_EQ(Get(kDat), older);
+    MemoryDialog next;
+    next.Show();
+    ExpectValues(next, {10, 20, u"100", u"50", 4});
+  }
 }
 
 // A saved position is kept exactly while the window's title bar (its top 20 pixels) lies in a
@@ -255,6 +266,8 @@ TEST_F(SettingsTest, FolderNamedLikeTheFileIsNoFile) {
   MemoryDialog d;
   d.Show();
   ExpectValues(d, kDefaults);
+  d.ClickCancel();  // nor is it replaced
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(PathOf(kDat))));
 }
 
 }  // namespace
