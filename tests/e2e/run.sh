@@ -353,6 +353,47 @@ case_rejected() {
   expect_dat 50 50 ' 12' 4 2
 }
 
+# The exchange file held open without sharing by another program (an editor, a virus scanner):
+# OK cannot write the rectangle, so the error box says so; dismissed with Return, the program
+# ends normally. The held file can be neither replaced nor deleted: it stays as it was, nothing
+# is left beside it, and the settings are saved.
+case_save_fails() {
+  put_host ansi host.txt
+  (cd "$APP" && exec wine "$PROBE_EXE" hold JWC_TEMP.TXT 60000 </dev/null >"$CASE/hold" 2>&1) &
+  local holder=$! i
+  for i in $(seq 300); do
+    grep -q held "$CASE/hold" 2>/dev/null && break
+    sleep 0.05
+  done
+  save_fails_steps
+  local rc=$?
+  touch "$APP/JWC_TEMP.TXT.release"
+  wait "$holder"
+  [ "$rc" = 0 ] || return "$rc"
+  expect_host_unchanged || return
+  local left
+  left=$(ls -A "$APP" | tr '\n' ' ')
+  [ "$left" = "JWC_TEMP.TXT JWC_TEMP.TXT.release rectangle.dat rectangle.exe " ] ||
+    fail "the folder holds: $left" || return
+  expect_dat 50 50 100 50 2
+}
+
+save_fails_steps() {
+  grep -q held "$CASE/hold" || fail "the file could not be held: $(cat "$CASE/hold")" || return
+  launch || return
+  xdotool type 100
+  xdotool key Tab
+  xdotool type 50
+  xdotool key Return
+  probe box "$CASE/box" || fail "no error box after OK" || return
+  local text
+  text=$(controls "$CASE/box" | awk -F'\t' '$1 == "static" && $7 != "" { print $7 }')
+  [ "$text" = '矩形を JWC_TEMP.TXT に書き込めませんでした。' ] ||
+    fail "the box reads \"$text\"" || return
+  xdotool key Return
+  expect_exit
+}
+
 # What the person sees: position from the settings file, client size, captions, the 3 x 3
 # grid of placements, the focus in the width field. Takes the picture for the README, then
 # accepts with Alt+Y.
@@ -521,7 +562,10 @@ case $group in
       run_case "$how" close_case "$how"
     done
     ;;
-  rejected) run_case rejected case_rejected ;;
+  rejected)
+    run_case rejected case_rejected
+    run_case save-fails case_save_fails
+    ;;
   look)
     run_case look case_look
     run_case offscreen case_offscreen

@@ -11,6 +11,8 @@
 //
 //   winprobe main <title> [limit ms]   the dialog, enabled and with no message box over it
 //   winprobe box <title> [limit ms]    a message box with that caption
+//   winprobe hold <file> [limit ms]    holds the file open without sharing, as an editor or a
+//                                      virus scanner may, until <file>.release appears
 //
 // The dialog and its message boxes share the caption, so they are told apart by content:
 // the dialog is the window with edit fields. Exit code 0 when found, 1 when the limit ran out.
@@ -116,16 +118,36 @@ void Describe(HWND h, const std::wstring& title) {
   EnumChildWindows(h, PrintChild, 0);
 }
 
+// Prints "held" once the file is open without sharing: every other open of it then fails.
+int Hold(const std::wstring& path, DWORD limit) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    Put(L"cannot hold " + path);
+    return 1;
+  }
+  Put(L"held");
+  const std::wstring release = path + L".release";
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limit &&
+         GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Sleep(20);
+  }
+  CloseHandle(h);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    Put(L"usage: winprobe main|box <title> [limit ms]");
+    Put(L"usage: winprobe main|box <title> [limit ms] | hold <file> [limit ms]");
     return 2;
   }
   const std::wstring mode = argv[1];
   const std::wstring title = argv[2];
   const DWORD limit = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 20000;
+  if (mode == L"hold") return Hold(title, limit);
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < limit) {
     Found f{&title};
