@@ -18,7 +18,7 @@
 #include "checks.h"
 #include "platform.h"
 #include "temp_folder.h"
-#include "textfile.h"
+#include "utf8.h"
 
 namespace {
 
@@ -182,9 +182,9 @@ std::u16string AsSaved(const std::u16string& record, bool utf8) {
   }
   if (!utf8) return platform::AnsiToUtf16(platform::Utf16ToAnsi(record));
   std::string bytes;
-  textfile::AppendUtf8FromUtf16(record, bytes);
+  utf8::AppendUtf8FromUtf16(record, bytes);
   std::u16string back;
-  textfile::AppendUtf16FromUtf8(bytes, back);
+  utf8::AppendUtf16FromUtf8(bytes, back);
   return back;
 }
 

@@ -121,10 +121,18 @@ private:
 };
 
 /// Bytes in the ANSI code page to UTF-16; invalid sequences become U+FFFD.
-std::u16string AnsiToUtf16(std::string_view bytes);
+inline std::u16string AnsiToUtf16(std::string_view bytes) {
+  std::u16string out;
+  AnsiCodec().Decode(bytes, out);
+  return out;
+}
 
 /// UTF-16 to the ANSI code page; unrepresentable characters become '?', and under
 /// code page 65001 lone surrogates become U+FFFD.
-std::string Utf16ToAnsi(std::u16string_view text);
+inline std::string Utf16ToAnsi(std::u16string_view text) {
+  std::string out;
+  AnsiCodec().Encode(text, out);
+  return out;
+}
 
 }  // namespace platform

@@ -14,7 +14,7 @@
 
 #include "platform.h"
 #include "platform_testing.h"
-#include "textfile.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 std::optional<std::string> NativePath(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   std::string out;
-  textfile::AppendUtf8FromUtf16(path, out);
+  utf8::AppendUtf8FromUtf16(path, out);
   return out;
 }
 
@@ -269,7 +269,7 @@ std::u16string ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
   std::u16string out;
-  textfile::AppendUtf16FromUtf8(buffer, out);
+  utf8::AppendUtf16FromUtf8(buffer, out);
   return out;
 }
 
@@ -310,7 +310,7 @@ AnsiCodec::~AnsiCodec() {
 
 void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   if (codePage_ == 65001) {
-    textfile::AppendUtf16FromUtf8(bytes, out);
+    utf8::AppendUtf16FromUtf8(bytes, out);
     return;
   }
   iconv_t cd = Descriptor(toUtf16_, Utf16Name(), IconvName(codePage_));
@@ -342,7 +342,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
 
 void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
   if (codePage_ == 65001) {
-    textfile::AppendUtf8FromUtf16(text, out);
+    utf8::AppendUtf8FromUtf16(text, out);
     return;
   }
   iconv_t cd = Descriptor(fromUtf16_, IconvName(codePage_), Utf16Name());

@@ -17,7 +17,7 @@
 
 #include "platform.h"
 #include "platform_testing.h"
-#include "textfile.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -310,7 +310,7 @@ AnsiCodec::~AnsiCodec() = default;
 
 void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   if (codePage_ == 65001) {
-    textfile::AppendUtf16FromUtf8(bytes, out);
+    utf8::AppendUtf16FromUtf8(bytes, out);
     return;
   }
   if (bytes.empty()) return;
@@ -345,7 +345,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
 
 void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
   if (codePage_ == 65001) {
-    textfile::AppendUtf8FromUtf16(text, out);
+    utf8::AppendUtf8FromUtf16(text, out);
     return;
   }
   if (text.empty()) return;

@@ -9,112 +9,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "utf8.h"
+
 namespace textfile {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Writes text as UTF-8 at d, at most three bytes per code unit (a surrogate pair gives
-// four); lone surrogates become U+FFFD. Returns the end of what it wrote.
-char* PutUtf8(std::u16string_view text, char* d) {
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    char32_t v = text[i++];
-    if (v < 0x80) {
-      *d++ = char(v);
-      continue;
-    }
-    if (IsHighSurrogate(char16_t(v)) && i < size && IsLowSurrogate(text[i])) {
-      v = 0x10000 + ((v - 0xD800) << 10) + (text[i++] - 0xDC00);
-    } else if (v >= 0xD800 && v <= 0xDFFF) {
-      v = kReplacement;  // a lone surrogate has no UTF-8 form
-    }
-    if (v < 0x800) {
-      *d++ = char(0xC0 | (v >> 6));
-    } else if (v < 0x10000) {
-      *d++ = char(0xE0 | (v >> 12));
-      *d++ = char(0x80 | ((v >> 6) & 0x3F));
-    } else {
-      *d++ = char(0xF0 | (v >> 18));
-      *d++ = char(0x80 | ((v >> 12) & 0x3F));
-      *d++ = char(0x80 | ((v >> 6) & 0x3F));
-    }
-    *d++ = char(0x80 | (v & 0x3F));
-  }
-  return d;
-}
-
-// Index of the first byte at or after i that is not ASCII, or size.
-std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size) {
-  while (i + 8 <= size) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080u) break;
-    i += 8;
-  }
-  while (i < size && p[i] < 0x80) ++i;
-  return i;
-}
-
-// The length of the well-formed UTF-8 sequence at p[i] (1..4), or 0 when it is not one.
-// With maximal set, *maximal receives the length of its longest well-formed prefix
-// (at least 1), which is the part that one U+FFFD replaces.
-std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t i, std::size_t size,
-                           std::size_t* maximal) {
-  unsigned char lead = p[i];
-  std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    if (lead == 0xE0)
-      lo = 0xA0;  // E0 80..9F would be overlong
-    else if (lead == 0xED)
-      hi = 0x9F;  // ED A0..BF would be a surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    if (lead == 0xF0)
-      lo = 0x90;  // overlong
-    else if (lead == 0xF4)
-      hi = 0x8F;  // above U+10FFFF
-  } else {
-    if (maximal) *maximal = 1;  // C0, C1, F5..FF and stray continuation bytes
-    return 0;
-  }
-  std::size_t n = 1;
-  for (; n < need && i + n < size; ++n) {
-    unsigned char c = p[i + n];
-    if (n == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) break;
-  }
-  if (n == need) return need;
-  if (maximal) *maximal = n;
-  return 0;
-}
-
-char32_t Utf8Value(const unsigned char* p, std::size_t n) {
-  switch (n) {
-    case 2:
-      return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    case 3:
-      return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    default:
-      return (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
-             (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-  }
-}
-
-void AppendAscii(const unsigned char* p, std::size_t n, std::u16string& out) {
-  std::size_t old = out.size();
-  out.resize(old + n);
-  char16_t* d = out.data() + old;
-  for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
-}
+using utf8::IsHighSurrogate;
+using utf8::IsLowSurrogate;
+using utf8::kReplacement;
 
 // True when some byte of the word is CR or LF (the classic "has a zero byte" test applied
 // to the word with each of them cancelled out).
@@ -203,64 +105,16 @@ void DecodeUtf16Lines(const unsigned char* p, std::size_t size, bool bigEndian, 
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (true) {
-    i = SkipAscii(p, i, size);
-    if (i == size) return true;
-    std::size_t n = Utf8SequenceAt(p, i, size, nullptr);
-    if (n == 0) return false;
-    i += n;
-  }
-}
-
-void AppendUtf16FromUtf8(std::string_view bytes, std::u16string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (i < size) {
-    std::size_t ascii = SkipAscii(p, i, size);
-    AppendAscii(p + i, ascii - i, out);
-    i = ascii;
-    if (i == size) break;
-    std::size_t maximal = 1;
-    std::size_t n = Utf8SequenceAt(p, i, size, &maximal);
-    if (n == 0) {
-      out.push_back(kReplacement);
-      i += maximal;
-      continue;
-    }
-    char32_t v = Utf8Value(p + i, n);
-    if (v >= 0x10000) {
-      v -= 0x10000;
-      out.push_back(char16_t(0xD800 + (v >> 10)));
-      out.push_back(char16_t(0xDC00 + (v & 0x3FF)));
-    } else {
-      out.push_back(char16_t(v));
-    }
-    i += n;
-  }
-}
-
-void AppendUtf8FromUtf16(std::u16string_view text, std::string& out) {
-  const std::size_t old = out.size();
-  out.resize(old + 3 * text.size());  // a code unit gives at most three bytes
-  char* end = PutUtf8(text, out.data() + old);
-  out.resize(std::size_t(end - out.data()));
-}
-
 Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t size = bytes.size();
   if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
     std::string_view body = bytes.substr(3);
-    if (!IsValidUtf8(body)) return Encoding::Utf8WithMark;  // strict: no text at all
+    if (!utf8::IsValidUtf8(body)) return Encoding::Utf8WithMark;  // strict: no text at all
     std::size_t end = body.find('\0');
     if (end == std::string_view::npos) end = body.size();
     SplitByteLines(p + 3, end, sink, context, [](std::string_view line, std::u16string& out) {
-      AppendUtf16FromUtf8(line, out);
+      utf8::AppendUtf16FromUtf8(line, out);
     });
     return Encoding::Utf8WithMark;
   }
@@ -403,7 +257,7 @@ void LineEncoder::ConvertMixed(std::u16string_view text) {
       std::u16string_view run = text.substr(start, i - start);
       if (utf8_) {
         char* d = Room(3 * run.size());
-        used_ = std::size_t(PutUtf8(run, d) - bytes_.data());
+        used_ = std::size_t(utf8::PutUtf8(run, d) - bytes_.data());
       } else {
         EncodeAnsi(run);
       }
@@ -474,19 +328,3 @@ void LineEncoder::ConvertPending() {
 }
 
 }  // namespace textfile
-
-namespace platform {
-
-std::u16string AnsiToUtf16(std::string_view bytes) {
-  std::u16string out;
-  AnsiCodec().Decode(bytes, out);
-  return out;
-}
-
-std::string Utf16ToAnsi(std::u16string_view text) {
-  std::string out;
-  AnsiCodec().Encode(text, out);
-  return out;
-}
-
-}  // namespace platform

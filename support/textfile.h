@@ -102,15 +102,4 @@ private:
   std::string scratch_;
 };
 
-/// True when bytes are well-formed UTF-8 (no overlong forms, surrogates, values above
-/// U+10FFFF or truncated sequences).
-bool IsValidUtf8(std::string_view bytes);
-
-/// Appends the UTF-16 text of UTF-8 bytes to out; each maximal invalid subsequence
-/// becomes one U+FFFD.
-void AppendUtf16FromUtf8(std::string_view bytes, std::u16string& out);
-
-/// Appends text as UTF-8 to out; lone surrogates become U+FFFD.
-void AppendUtf8FromUtf16(std::u16string_view text, std::string& out);
-
 }  // namespace textfile
