@@ -331,7 +331,8 @@ public:
   // Nothing goes to the output buffer. Out-of-range attributes fall back as each says; a
   // degenerate entity is dropped without a trace (no list entry, no EntNo entry). The
   // tolerance is 1e-10: points coincide when both differences are below it, a radius,
-  // ratio or direction counts as zero up to and including it.
+  // ratio or direction counts as zero up to and including it. When memory runs out an
+  // entity command throws std::bad_alloc, every EntNo entry still naming a stored entity.
 
   /// Layer group in force, unchecked.
   void A_LGrp(int lgrp);

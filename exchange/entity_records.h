@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -37,13 +38,22 @@ GivenReals<sizeof...(D)> Given(D... values) {
 /// after each record, the building commands never do.
 struct EntityRecords {
   /// Appends a fresh entity: its EntNo entry with the list's old count, then the element
-  /// under the growth rule, its attributes those in force.
+  /// under the growth rule, its attributes those in force. When the list cannot grow
+  /// (std::bad_alloc) the entry is taken back before the exception goes on, so that no
+  /// entry names a position its list does not hold.
   template <class T>
   static T& New(TJGdata& d, entity_kind::Code kind, std::vector<T>& list, int& count) {
     d.AddEntNo(kind, count);
-    T& e = GrowAppend(list, count);
-    d.GetCurAttr(e.att);
-    return e;
+    T* e = nullptr;
+    try {
+      e = &GrowAppend(list, count);
+    } catch (const std::bad_alloc&) {
+      --d.EntN;
+      d.EntNo[static_cast<std::size_t>(d.EntN)] = TJwwEntNo{};
+      throw;
+    }
+    d.GetCurAttr(e->att);
+    return *e;
   }
 
   /// Group number and points of a line, values 1..4.

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -208,6 +210,21 @@ TEST(Building, DroppedEntitiesLeaveTheSequenceAlone) {
   EXPECT_EQ(d.EntNo[1].no, 0);
   EXPECT_EQ(d.EntCircN, 1);
   EXPECT_EQ(d.EntCirc[0].cr, 1.0);
+}
+
+TEST(Building, AListThatCannotGrowLeavesNoEntry) {
+  // A count at the largest int cannot be raised: the list fails as if memory ran out.
+  TJGdata d;
+  d.A_Line(0, 0, 1, 1);
+  d.EntCircN = std::numeric_limits<int>::max();
+  EXPECT_THROW(d.A_Circle(0, 0, 1), std::bad_alloc);
+  ASSERT_EQ(d.EntN, 1);
+  EXPECT_EQ(d.EntNo[1].yn, 0);
+  d.EntCircN = 0;
+  d.A_Circle(0, 0, 2);
+  ASSERT_EQ(d.EntN, 2);
+  EXPECT_EQ(d.EntNo[1].yn, entity_kind::Circle);
+  EXPECT_EQ(d.EntNo[1].no, 0);
 }
 
 // ---- Corrections -------------------------------------------------------------------------
