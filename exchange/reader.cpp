@@ -1,12 +1,11 @@
-// The exchange-file reader: OpenTempFile fetches the bytes, ReadBytes decodes them into
-// lines, and ParseLine applies the first record rule that takes each line.
+// The exchange-file reader: ReadBytes decodes the file's bytes (fetched by OpenTempFile in
+// load_save.cpp) into lines, and ParseLine applies the first record rule that takes each line.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "entity_records.h"
 #include "fields.h"
 #include "number_syntax.h"
-#include "platform.h"
 #include "text_kinds.h"
 #include "textfile.h"
 
@@ -567,20 +565,4 @@ void TJGdata::ReadBytes(std::string_view bytes) {
   MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
   if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes);
   textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
-}
-
-bool TJGdata::OpenTempFile(const std::u16string& fn) {
-  MojiCode = false;
-  try {
-    if (!FileExistsSafe(fn)) return false;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(fn);
-    if (bytes) ReadBytes(*bytes);
-  } catch (const std::bad_alloc&) {
-    // Out of memory (or a count at the largest int) anywhere in the load: as an unreadable
-    // file. What the load had read so far is not kept, since half a drawing is not the
-    // host's drawing, and its memory is given back: the object is left as DataInit makes it.
-    DataFree();
-    DataInit();
-  }
-  return false;
 }

@@ -1,6 +1,9 @@
-// Saving the output buffer over the exchange file.
+// The exchange file as a whole: loading it into the object (the records are read by
+// reader.cpp) and saving the output buffer over it.
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "JwwGaibu.h"
@@ -16,6 +19,22 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
 }  // namespace
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  MojiCode = false;
+  try {
+    if (!FileExistsSafe(fn)) return false;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(fn);
+    if (bytes) ReadBytes(*bytes);
+  } catch (const std::bad_alloc&) {
+    // Out of memory (or a count at the largest int) anywhere in the load: as an unreadable
+    // file. What the load had read so far is not kept, since half a drawing is not the
+    // host's drawing, and its memory is given back: the object is left as DataInit makes it.
+    DataFree();
+    DataInit();
+  }
+  return false;
+}
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   // Removes what it wrote unless the save reaches Close, and then deletes the old file too:
