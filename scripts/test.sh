@@ -64,7 +64,8 @@ step sanitize run_preset sanitize
 step release bash scripts/release.sh
 step windows run_preset windows
 # Further layers go here, before the summary.
-step fuzz bash scripts/fuzz.sh 60
+# A minute for each fuzz target.
+step fuzz bash scripts/fuzz.sh 60 reader_fuzzer save_fuzzer number_fuzzer settings_fuzzer
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then
