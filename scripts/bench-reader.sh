@@ -26,6 +26,7 @@
 #   scripts/bench-reader.sh -n 3 -e 200000 --no-save
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/bench-data.sh
 
 runs=7
 entities=1000000
@@ -72,14 +73,8 @@ run() {
 
 bench_file() {
   local encoding=$1
-  # named after the generator's contents too, so that a changed generator makes new files
-  local file
-  file=$data/exchange-$entities-$encoding-$(sha1sum bench/reader/make_exchange_file.py | cut -c1-8).txt
-  if [ ! -s "$file" ] || [ ! -s "$file.counts" ]; then
-    echo "== generating $file"
-    python3 bench/reader/make_exchange_file.py --entities "$entities" --encoding "$encoding" \
-      --seed 1 --out "$file" --counts 2>"$file.counts"
-  fi
+  bench_exchange_file "$data" "$entities" "$encoding"
+  local file=$exchange_file
   local size f=$scratch/floor-$encoding r=$scratch/reader-$encoding
   size=$(stat -c %s "$file")
   for x in "$f" "$r"; do : >"$x.secs.all"; : >"$x.cpu.all"; : >"$x.rss.all"; done

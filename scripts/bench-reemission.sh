@@ -24,6 +24,7 @@
 #   scripts/bench-reemission.sh -n 9
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/bench-data.sh
 
 runs=9
 entities=1000000
@@ -47,14 +48,8 @@ echo "== build ($build)"
 cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j 2 --target reemission_bench >/dev/null
 
-mkdir -p "$data"
-# the same name as scripts/bench-reader.sh gives it, so that either script reuses it
-file=$data/exchange-$entities-cp932-$(sha1sum bench/reader/make_exchange_file.py | cut -c1-8).txt
-if [ ! -s "$file" ] || [ ! -s "$file.counts" ]; then
-  echo "== generating $file"
-  python3 bench/reader/make_exchange_file.py --entities "$entities" --encoding cp932 \
-    --seed 1 --out "$file" --counts 2>"$file.counts"
-fi
+bench_exchange_file "$data" "$entities" cp932
+file=$exchange_file
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
