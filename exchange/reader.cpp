@@ -367,7 +367,11 @@ using RR = RecordReader;
 // is no circle and no arc; "pt 1 2 3" is neither point nor mark, so it ends as a bare
 // line record).
 constexpr RecordRule kRules[] = {
-    {u"file=", Match::Contains, AnyCount(), RR::ReadZumenFile},  // first: any field 0
+    // The name records first: a name may contain "file=" ("lgnprofile=x") and stays whole.
+    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},  // before "lg": "lg" is its prefix
+    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},   // before "ly"
+    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},      // before "cn"
+    {u"file=", Match::Contains, AnyCount(), RR::ReadZumenFile},  // any other field 0
     {u"hk", Match::Whole, AtLeast(2), RR::ReadJikukaku},
     {u"hs", Match::Whole, AtLeast(17), RR::ReadLGrpScale},
     {u"hzs", Match::Whole, AtLeast(3), RR::ReadZumenSize},
@@ -378,14 +382,11 @@ constexpr RecordRule kRules[] = {
     {u"bz", Match::Whole, AnyCount(), RR::ReadZusun},
     {u"hn", Match::Whole, AtLeast(5), RR::ReadArea},
     {u"hrgb", Match::Whole, AtLeast(9), RR::ReadRGB},
-    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},  // before "lg": "lg" is its prefix
-    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},   // before "ly"
     {u"lg", Match::Prefix, AnyCount(), RR::ReadLGrp},
     {u"ly", Match::Prefix, AnyCount(), RR::ReadLay},
     {u"lc", Match::Prefix, AnyCount(), RR::ReadCol},
     {u"lt", Match::Prefix, AnyCount(), RR::ReadLtp},
     {u"lw", Match::Prefix, AnyCount(), RR::ReadWid},
-    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},  // before "cn"
     {u"cn", Match::Prefix, AnyCount(), RR::ReadMjs},
     {u"cc", Match::Prefix, AnyCount(), RR::ReadMbs},
     {u"z1", Match::Whole, AnyCount(), RR::ReadAttrBit<1>},

@@ -26,6 +26,14 @@ const RuleCase kRuleCases[] = {
     {"file", u"file=D:\\図面 1\\a.drw",
      [](TJGdata& d) { EXPECT_EQ(d.ZumenFile, u"D:\\図面 1\\a.drw"); }},
     {"file contained", u"xfile=abc", [](TJGdata& d) { EXPECT_EQ(d.ZumenFile, u"=abc"); }},
+    // a name that contains "file=" stays a name, whole, and leaves the drawing's name alone
+    {"file= in names", u"lgnprofile=x\nlynfile=y z\ncn\"$afile=b",
+     [](TJGdata& d) {
+       EXPECT_EQ(d.LGrpName[0], u"profile=x");
+       EXPECT_EQ(d.LayName[0], u"file=y z");
+       EXPECT_EQ(d.CurFont, u"afile=b");
+       EXPECT_EQ(d.ZumenFile, u"");
+     }},
     {"hk", u"hk 12.5", [](TJGdata& d) { EXPECT_EQ(d.Jikukaku, 12.5); }},
     {"hk short", u"hk", [](TJGdata& d) { EXPECT_EQ(d.Jikukaku, 0.0); }},
     {"hs", u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
