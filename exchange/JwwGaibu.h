@@ -3,9 +3,9 @@
 // output commands, and the output buffer that SaveTempFile writes back over the file.
 //
 // Failures are absorbed: invalid numbers read as 0, out-of-range arguments fall back to
-// documented values, degenerate geometry is dropped. The one exception that leaves this
-// library is FloatOverflowError (from MyFunc.h), raised by the reader for a real beyond the
-// double range.
+// documented values, degenerate geometry is dropped. Two exceptions leave this library:
+// FloatOverflowError (from MyFunc.h), raised by the reader for a real beyond the double range,
+// and std::bad_alloc, when the output buffer or the entity store cannot grow.
 #pragma once
 
 #include <array>

@@ -7,7 +7,8 @@
 #include <string>
 
 /// Raised by StrToFloatVal for a real whose magnitude is beyond the largest double.
-/// It is the only exception that leaves the support routines and the exchange library.
+/// The only other exception that leaves the support routines and the exchange library is
+/// std::bad_alloc, when memory runs out.
 class FloatOverflowError : public std::overflow_error {
 public:
   FloatOverflowError();
