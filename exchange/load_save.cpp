@@ -5,6 +5,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "JwwGaibu.h"
 #include "platform.h"
@@ -18,6 +20,14 @@ namespace {
 // cache from one write to the next. Smaller pieces cost more in system calls.
 constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
+// The values a load keeps when it runs out of memory after reading them.
+auto HeaderFields(TJGdata& d) {
+  return std::tie(d.MojiCode, d.ZumenFile, d.Jikukaku, d.LGrpScale, d.ZumenXsize, d.ZumenYsize,
+                  d.Mojisyu, d.Zusun, d.AreaX1, d.AreaY1, d.AreaX2, d.AreaY2, d.WidF, d.LGrpStat,
+                  d.LGrpName, d.LayStat, d.LayName, d.CurLGrp, d.CurLay, d.CurCol, d.CurLtp,
+                  d.CurWid, d.CurMjs, d.CurMjsW, d.CurMjsH, d.CurMjsD, d.CurMjsC, d.CurFont);
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -27,11 +37,16 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(fn);
     if (bytes) ReadBytes(*bytes);
   } catch (const std::bad_alloc&) {
-    // Out of memory (or a count at the largest int) anywhere in the load: as an unreadable
-    // file. What the load had read so far is not kept, since half a drawing is not the
-    // host's drawing, and its memory is given back: the object is left as DataInit makes it.
+    // Out of memory (or a count at the largest int) anywhere in the load. The entities read
+    // so far are not kept, since half a drawing is not the host's drawing, and their memory
+    // is given back. The header values and the host's current attributes are kept: the file
+    // gives them first, they are small, and with them what is written still lands on the
+    // host's layer with its attributes and in its encoding.
+    auto kept = std::apply([](auto&... field) { return std::make_tuple(std::move(field)...); },
+                           HeaderFields(*this));
     DataFree();
     DataInit();
+    HeaderFields(*this) = std::move(kept);
   }
   return false;
 }

@@ -62,6 +62,19 @@ struct FieldReals {
 
 using Records = EntityRecords;
 
+// Every text record keeps its own copy of the font in force, so a file of one long font
+// name and many short texts would cost that name's length per text. No system names a font
+// with more than a few dozen characters (Windows face names end at 31): a name read is cut
+// to this bound, short of a lone half of a surrogate pair.
+constexpr std::size_t kLongestFontName = 255;
+
+std::u16string_view FontName(std::u16string_view name) {
+  if (name.size() <= kLongestFontName) return name;
+  std::size_t n = kLongestFontName;
+  if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
+  return name.substr(0, n);
+}
+
 }  // namespace
 
 // The effects of the record rules. A friend of TJGdata: the effects write its private
@@ -162,7 +175,7 @@ struct RecordReader {
     d.WidF = true;
   }
   static void ReadFont(TJGdata& d, const Fields& f) {
-    const std::u16string_view font = f[0].substr(3);  // written as cn"$name
+    const std::u16string_view font = FontName(f[0].substr(3));  // written as cn"$name
     if (d.CurFont.empty()) d.CurFont = font;
     d.w_Font = font;
     d.w_CrvFl = false;

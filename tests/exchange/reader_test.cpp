@@ -557,9 +557,10 @@ TEST(Reader, MissingOrUnreadableFileLeavesTheDefaults) {
   EXPECT_FALSE(d.MojiCode);
 }
 
-TEST(Reader, CountAtTheLargestIntMakesTheFileUnreadable) {
+TEST(Reader, CountAtTheLargestIntStopsTheLoad) {
   // The record that would pass the largest int stops the load as running out of memory
-  // does: nothing of the file is kept, nothing escapes.
+  // does: the entities are dropped, the header and the host's current values before it
+  // stay, nothing escapes.
   struct Case {
     const char* name;
     int& (*count)(TJGdata&);
@@ -585,9 +586,9 @@ TEST(Reader, CountAtTheLargestIntMakesTheFileUnreadable) {
     c.count(d) = std::numeric_limits<int>::max();
     EXPECT_FALSE(d.OpenTempFile(path));
     EXPECT_EQ(c.count(d), 0);
-    EXPECT_EQ(d.CurCol, 1);
+    EXPECT_EQ(d.CurCol, 5);
     EXPECT_EQ(d.EntN, 0);
-    EXPECT_FALSE(d.MojiCode);
+    EXPECT_TRUE(d.MojiCode);
   }
 }
 

@@ -1,7 +1,8 @@
-// The load when memory runs out: this program replaces the global allocation functions so
-// that a test can make every allocation above a size fail, as under a memory limit.
-// Running out anywhere in the load makes the file unreadable: OpenTempFile returns, the
-// object holds the defaults, and nothing escapes.
+// The load when memory runs out, and how much it takes: this program replaces the global
+// allocation functions so that a test can make every allocation above a size fail, or every
+// allocation that would take the memory in use past a total, as under a memory limit.
+// Running out anywhere in the load drops the entities read; the header values and the host's
+// current attributes, which come first, stay; nothing escapes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,35 +16,54 @@
 #include "temp_folder.h"
 
 namespace {
-std::size_t g_largest = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+std::size_t g_largest = kUnlimited;  // the largest single allocation that succeeds
+std::size_t g_total = kUnlimited;    // the most that may be in use at once
+std::size_t g_inUse = 0;
+// Each block begins with its size, so that deleting it can count it off.
+constexpr std::size_t kHead = alignof(std::max_align_t);
 }  // namespace
 
 void* operator new(std::size_t n) {
-  if (n <= g_largest) {
-    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  if (n <= g_largest && n <= g_total - g_inUse) {
+    if (void* p = std::malloc(kHead + n)) {
+      *static_cast<std::size_t*>(p) = n;
+      g_inUse += n;
+      return static_cast<char*>(p) + kHead;
+    }
   }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  void* block = static_cast<char*>(p) - kHead;
+  g_inUse -= *static_cast<std::size_t*>(block);
+  std::free(block);
+}
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
-// Allocations above largest bytes fail while it lives.
+// Allocations above largest bytes, or past total bytes in use, fail while it lives.
 class MemoryLimit {
 public:
-  explicit MemoryLimit(std::size_t largest) { g_largest = largest; }
-  ~MemoryLimit() { g_largest = std::numeric_limits<std::size_t>::max(); }
+  explicit MemoryLimit(std::size_t largest, std::size_t total = kUnlimited) {
+    g_largest = largest;
+    g_total = total;
+  }
+  ~MemoryLimit() { g_largest = g_total = kUnlimited; }
   MemoryLimit(const MemoryLimit&) = delete;
   MemoryLimit& operator=(const MemoryLimit&) = delete;
 };
 
-// Loads the file while allocations above largest bytes fail; nothing may escape.
-void LoadWithin(TJGdata& d, const std::u16string& path, std::size_t largest) {
-  MemoryLimit limit(largest);
+// Loads the file while allocations above largest bytes, or past total bytes in use (the
+// object's own included), fail; nothing may escape.
+void LoadWithin(TJGdata& d, const std::u16string& path, std::size_t largest,
+                std::size_t total = kUnlimited) {
+  MemoryLimit limit(largest, total == kUnlimited ? total : g_inUse + total);
   EXPECT_NO_THROW(d.OpenTempFile(path));
 }
 
@@ -65,36 +85,67 @@ std::string Repeat(const std::string& line, std::size_t times) {
   return out;
 }
 
-TEST_F(ReaderMemory, RunningOutAnywhereInTheLoadMakesTheFileUnreadable) {
+TEST_F(ReaderMemory, RunningOutInTheLoadKeepsTheHeaderAndDropsTheEntities) {
   constexpr std::size_t kLargest = std::size_t{64} * 1024;
+  const std::string header = "file=D:\\a b.drw\r\nhzs 420 297\r\nlgnG\r\nlg3\r\nly5\r\nlc5\r\n"
+                             "cn\"$Arial\r\nci 9 9 9\r\n";
   struct Case {
     const char* name;
     std::string file;
+    bool kept;  // whether the header was read before memory ran out
   };
   const Case cases[] = {
       // 2000 circles: the list's storage grows past the limit
-      {"a list cannot grow", "lc5\r\n" + Repeat("ci 1 2 3\r\n", 2000)},
+      {"a list cannot grow", header + Repeat("ci 1 2 3\r\n", 2000), true},
       // one line whose text needs more than the limit
-      {"a line cannot be held", "lc5\r\nch 0 0 1 1 \"" + std::string(50000, 'x') + "\r\n"},
-      {"the file cannot be held", "lc5\r\n" + Repeat("lgn name\r\n", 10000)},
+      {"a line cannot be held", header + "ch 0 0 1 1 \"" + std::string(50000, 'x') + "\r\n", true},
+      {"the file cannot be held", header + Repeat("lgn name\r\n", 10000), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::u16string path = File("\xEF\xBB\xBF" + c.file);
     TJGdata d;
     LoadWithin(d, path, kLargest);
-    EXPECT_FALSE(d.MojiCode);
-    EXPECT_EQ(d.CurCol, 1);
+    EXPECT_EQ(d.MojiCode, c.kept);
+    EXPECT_EQ(d.ZumenFile, c.kept ? u"D:\\a b.drw" : u"");
+    EXPECT_EQ(d.ZumenXsize, c.kept ? 420.0 : 1189.0);
+    EXPECT_EQ(d.LGrpName[3], u"");  // named while group 0 was in force
+    EXPECT_EQ(d.LGrpName[0], c.kept ? u"G" : u"");
+    EXPECT_EQ(d.CurLGrp, c.kept ? 3 : 0);
+    EXPECT_EQ(d.CurLay, c.kept ? 5 : 0);
+    EXPECT_EQ(d.CurCol, c.kept ? 5 : 1);
+    EXPECT_EQ(d.CurFont, c.kept ? u"Arial" : u"");
     EXPECT_EQ(d.EntN, 0);
     EXPECT_EQ(d.EntCircN, 0);
     EXPECT_EQ(d.EntTextN, 0);
     EXPECT_TRUE(d.EntCirc.empty());
+    EXPECT_TRUE(d.EntNo.empty());
 
     // the same file with memory enough
     d.OpenTempFile(path);
     EXPECT_TRUE(d.MojiCode);
     EXPECT_EQ(d.CurCol, 5);
+    EXPECT_GE(d.EntCircN, 1);
   }
+}
+
+TEST_F(ReaderMemory, ALongFontNameIsNotCopiedIntoEveryText) {
+  // A 0.4 MB file: a font name of 100,000 characters, then 20,000 one-letter texts, each of
+  // which stores the font in force. It loads with far less memory than 200 MB in use.
+  const std::string font(100000, 'f');
+  const std::string file = "cn\"$" + font + "\r\n" + Repeat("ch 0 0 1 1 \"x\r\n", 20000);
+  const std::u16string path = File(file);
+  TJGdata d;
+  LoadWithin(d, path, kUnlimited, std::size_t{64} * 1024 * 1024);
+  ASSERT_EQ(d.EntTextN, 20000);
+  // The name is cut to a length no system's font name reaches, and every text has it.
+  EXPECT_EQ(d.CurFont, std::u16string(255, u'f'));
+  EXPECT_EQ(d.EntText[19999].fo, d.CurFont);
+
+  // A cut never leaves half of a surrogate pair.
+  TJGdata e;
+  e.OpenTempFile(File("\xEF\xBB\xBF" "cn\"$" + std::string(254, 'f') + "\xF0\x9F\x98\x80z"));
+  EXPECT_EQ(e.CurFont, std::u16string(254, u'f'));
 }
 
 TEST_F(ReaderMemory, LargeFileOfLinesWithoutRecordsNeedsNoRoomForRecords) {
