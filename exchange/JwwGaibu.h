@@ -282,46 +282,136 @@ public:
   /// before it. Returns false (the result carries no information).
   bool OpenTempFile(const std::u16string& fn);
 
-  // Attribute and line output commands.
+  // Attribute and line output commands. Each appends finished lines to the output buffer
+  // (t_Mem, through SendMem); nothing reaches the file before SaveTempFile. The attribute
+  // commands write their record only when forced (the emit-next flag S_Init sets) or when the
+  // value differs from the one last sent, and then remember it and clear the flag; when they
+  // write nothing, nothing changes. A mode of 1 maps a colour or line-type number given in
+  // the compact numbering (MapColNo, MapLtpNo) first; any other mode takes it as given.
+  // Nothing is reported: arguments out of range are replaced as each command says.
+
+  /// Arms the output: all ten emit-next flags set, the values last sent at their defaults
+  /// (layer group 0, layer 0, colour 1, line type 1, width 0, text type 1 with the free type
+  /// 2, 2, 0, colour 1, "cc" 0, the default font, point colour 1, solid colour 0). Call it
+  /// after OpenTempFile, whose reading leaves these values at the file's last attributes.
+  /// Writes nothing; the output and polyline buffers stay as they are.
   void S_Init();
+  /// Writes "h#" directly followed by s (CR, LF and NUL left out), every time. The reader
+  /// passes such a line over.
   void S_Comment(const std::u16string& s);
+  /// Writes "hn" with AreaX1, AreaY1, AreaX2, AreaY2, every time.
   void S_Area();
+  /// Writes "lg" and lgrp in upper-case hexadecimal ("lg3", "lgA") when forced or changed;
+  /// when it writes, the next S_Lay is forced too. Not range-checked: 16 is written "lg10",
+  /// a negative number as eight hexadecimal digits.
   void S_LGrp(int lgrp);
+  /// Writes "ly" and lay in upper-case hexadecimal when forced or changed; unchecked as
+  /// S_LGrp.
   void S_Lay(int lay);
+  /// Writes the line colour "lc" col ("lc5") when forced or changed; mode 1: compact
+  /// numbering (0 or less is CurCol, 10 and above add 91). Not range-checked. When it writes,
+  /// the next S_SColRGB is no longer forced.
   void S_Col(int col, int mode);
+  /// Writes the line type "lt" ltp when forced or changed; mode 1: compact numbering (0 or
+  /// less is CurLtp, 10..18 add 1, 19 and above add 12). Not range-checked.
   void S_Ltp(int ltp, int mode);
+  /// Writes the line width "lw" wid when forced or changed, and only when the file read held
+  /// an "lw" record (WidF); otherwise does nothing at all. -1 is CurWid; then anything
+  /// outside 0..30000 is 0.
   void S_Wid(int wid);
+  /// Writes the text type: "cn" mjs for the host's types 1..10, or for the free type 0
+  /// "cn0 mw mh md col" (width, height, spacing, colour number). Forced or changed compares
+  /// the number, and for type 0 also the four values (the reals exactly). mode 1: col in the
+  /// compact numbering. mjs outside 0..10 is CurMjs; when that is 0, the host's free type
+  /// (CurMjsW, CurMjsH, CurMjsD, CurMjsC) replaces mw, mh, md and col.
   void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+  /// Writes the "cc" value "cc" mbs when forced or changed; outside 0..8 is 0.
   void S_Mbs(int mbs);
+  /// Writes the font as cn"$ and the name (the quote keeps its blanks) when forced or
+  /// changed (exact comparison); empty or "<>" is CurFont. CR, LF and NUL are left out of
+  /// the name.
   void S_Font(const std::u16string& fnt);
+  /// Writes the point colour "pn" col, which points and marks take, when forced or changed;
+  /// mode 1: compact numbering. Not range-checked.
   void S_PCol(int col, int mode);
+  /// Writes the solid colour "lc10 " and col, an RGB value (red + green * 256 + blue *
+  /// 65536), when forced, when the line colour last sent is not 10, or when col differs from
+  /// the solid colour last sent. Outside 0..16777215 is 0. Afterwards the line colour counts
+  /// as 10 sent.
   void S_SCol(int col);
+  /// Writes the solid colour "lc10 " and MakeRGB(r, g, b) when forced or changed; each
+  /// component outside 0..255 is 0. Unlike S_SCol it neither tests nor changes the line
+  /// colour last sent.
   void S_SColRGB(int r, int g, int b);
+  /// Writes the attribute bits of the next entity, one record each, every time: "z1" for
+  /// bit 1, "z2" 2, "z3" 4, "z4" 8, "z5" 16, in that order; other bits are ignored, and "z4"
+  /// is left out when bit 16 is set.
   void S_Attr(int att);
+  /// The same with five flags: atN gives "zN"; at4 is left out when at5 is set.
   void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+  /// The same with five integers: a non-zero atN gives "zN"; at4 is left out when at5 is set.
   void S_Attr(int at1, int at2, int at3, int at4, int at5);
+  /// Writes the bare line record "x1 y1 x2 y2", which takes the attributes last sent;
+  /// nothing when both differences are below 1e-10.
   void S_Line(double x1, double y1, double x2, double y2);
+  /// Writes "pl", which opens a polyline group; pair it with S_PLineEnd.
   void S_PLineStart();
+  /// Writes "#", which closes a polyline group.
   void S_PLineEnd();
+  /// Writes the polyline buffer: nothing when empty, one S_Line for a single segment, and
+  /// otherwise "pl", S_Line for each segment in order (degenerate ones drop out), "#". The
+  /// buffer stays as it is, so a second call writes it again.
   void S_PLine();
+  /// Empties the polyline buffer. Writes nothing.
   void S_PLineReset();
+  /// Adds a segment to the polyline buffer, unchecked. Writes nothing.
   void S_PLineSet(double px1, double py1, double px2, double py2);
 
-  // Other entity output commands.
+  // Other entity output commands. They keep no state and write no attribute record (an
+  // entity takes the attributes last sent, so send those first); degenerate input writes
+  // nothing. Points coincide when both differences are below 1e-10; a radius, ratio or
+  // direction counts as zero up to and including 1e-10.
+
+  /// Writes the point "pt x y", every time.
   void S_Ten(double x, double y);
+  /// Writes the mark "pt x y bai ang cod", every time: cod (the mark's code) outside -7..11
+  /// is written as -3, a zero scale bai as 1.
   void S_Mark(double x, double y, double bai, double ang, int cod);
+  /// Writes the circle "ci x y r"; nothing for r of at most 1e-10 (negative included).
   void S_Circle(double x, double y, double r);
+  /// Writes the arc "ci x y r sa ea h ka" (h the flattening ratio, ka the tilt); nothing for
+  /// r of at most 1e-10 or a zero h. The angles are not checked.
   void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  /// Writes a text at (x1, y1) running in the direction (x2, y2): the keyword of text kind
+  /// no (1 "cv", 2 "cs", 3 "cr", 4 "co", 5 "cp", 6 "ct", 7 "ck", 8 "cz", 9 "c2", any other
+  /// "ch"), the four values, a blank, a double quote and m as given, minus CR, LF and NUL.
+  /// Nothing when x2 and y2 are both zero or m holds only blanks and control characters.
   void S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m);
+  /// Writes a dimension as "msg", the bare line record of its line (lx1, ly1)-(lx2, ly2),
+  /// and a "cs" text m at (tx1, ty1) in the direction (tx2, ty2). A blank m becomes the
+  /// line's length rounded to a multiple of 1e-10. Nothing when the line's points coincide
+  /// or the direction is zero.
   void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
              double ty2, const std::u16string& m);
+  /// Writes the two-point solid "sl x1 y1 x2 y2"; nothing when the points coincide.
   void S_Solid2(double x1, double y1, double x2, double y2);
+  /// Writes the three-point solid "sl" with six values; nothing when any two points coincide.
   void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  /// Writes the four-point solid "sl" with eight values. A repeated corner, tested in this
+  /// order, leaves a three-point solid (through S_Solid3) or nothing: P1 = P2 writes P1 P3 P4;
+  /// P3 = P1 nothing; P4 = P1 P1 P2 P3; P3 = P2 P1 P2 P4; P4 = P2 nothing; P4 = P3 P1 P2 P3.
   void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                 double y4);
+  /// Writes the round solid "sc x y r h ka sa da cod"; nothing for a missing radius, a zero
+  /// h, or cod not -1, 0, 5 or 100.
   void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  /// Writes the round solid "se x y r h ka sa da cod"; nothing for a missing radius, a zero
+  /// h, or cod not 0 or 100.
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  /// Writes the ring solid "so x y r h ka sa da ri"; nothing for a missing radius or inner
+  /// radius ri, ri not below r - 1e-10, or a zero h.
   void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  /// Writes the ring solid "sg x y r h ka sa da ri"; nothing as S_SolidO.
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // Entity building commands: the attribute commands set the attributes in force (the same
