@@ -1,39 +1,43 @@
-# Packs the Windows release (run with cmake -P): the program and its read-mes, flat in one zip.
-#   -DEXE=<rectangle.exe> -DREADMES=<a.txt.in;b.txt.in> -DVERSION=<x.y.z> -DSTAGE=<folder>
-#   -DOUTPUT=<zip>
-# Each read-me <name>.txt.in becomes <name>.txt with @VERSION@ replaced, every line ended by
-# CR LF and the UTF-8 mark in front, so that Notepad on every Windows version shows it right.
-cmake_minimum_required(VERSION 3.25)
+# The Windows release: build/<preset>/release/rectangle-<version>-windows-x64.zip, every file
+# flat at the top. Built with everything else (target rectangle_release), so that the tests
+# always find the zip of the programs they test; scripts/release.sh builds only this target
+# and reads the zip's path from release/zip-path.txt.
+set(release_dir ${CMAKE_BINARY_DIR}/release)
+set(release_zip ${release_dir}/rectangle-${PROJECT_VERSION}-windows-x64.zip)
 
-foreach(var EXE READMES VERSION STAGE OUTPUT)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "release.cmake: -D${var}=... is missing")
-  endif()
+# The readme files: @VERSION@ replaced, the UTF-8 mark in front and every line ended by CR LF,
+# so that Notepad on every Windows version shows them right.
+set(VERSION ${PROJECT_VERSION})
+string(ASCII 239 187 191 UTF8_MARK)
+foreach(readme README-ja.txt README-en.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/tool/${readme}.in ${release_dir}/text/${readme}
+    @ONLY NEWLINE_STYLE CRLF)
 endforeach()
 
-file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE})
-file(COPY_FILE ${EXE} ${STAGE}/rectangle.exe)
-set(files rectangle.exe)
+# Every file in the zip: a program or a document to ship is added here.
+set(release_files
+  $<TARGET_FILE:rectangle>
+  ${PROJECT_SOURCE_DIR}/LICENSE
+  ${release_dir}/text/README-ja.txt
+  ${release_dir}/text/README-en.txt
+)
 
-string(ASCII 239 187 191 utf8_mark)
-foreach(readme IN LISTS READMES)
-  cmake_path(GET readme STEM LAST_ONLY name)
-  file(READ ${readme} text)
-  string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${STAGE}/${name} "${utf8_mark}${text}")
-  list(APPEND files ${name})
-endforeach()
+# Their names in the zip, for the packing and for the test that checks what the zip holds.
+set(release_names ${release_files})
+list(TRANSFORM release_names PREPEND "$<PATH:GET_FILENAME,")
+list(TRANSFORM release_names APPEND ">")
 
-cmake_path(GET OUTPUT PARENT_PATH folder)
-file(MAKE_DIRECTORY ${folder})
-file(REMOVE ${OUTPUT})
-# Paths in the archive are relative to the working folder.
-execute_process(COMMAND ${CMAKE_COMMAND} -E chdir ${STAGE}
-  ${CMAKE_COMMAND} -E tar cf ${OUTPUT} --format=zip -- ${files}
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "release.cmake: could not write ${OUTPUT}")
-endif()
+set(stage ${release_dir}/stage)
+add_custom_command(OUTPUT ${release_zip}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${release_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+  COMMAND ${CMAKE_COMMAND} -E copy ${release_files} ${stage}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
+    ${CMAKE_COMMAND} -E tar cf ${release_zip} --format=zip -- ${release_names}
+  DEPENDS ${release_files}
+  COMMENT "Packing ${release_zip}"
+  VERBATIM)
+add_custom_target(rectangle_release ALL DEPENDS ${release_zip})
+set_target_properties(rectangle_release PROPERTIES
+  RELEASE_ZIP ${release_zip} RELEASE_NAMES "${release_names}")
+file(WRITE ${release_dir}/zip-path.txt ${release_zip})

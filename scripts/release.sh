@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Windows release of rectangle.exe: build/release/rectangle-<version>-windows-x64.zip,
-# holding the program (Release build, static, no symbols, version resource from the version in
-# CMakeLists.txt) and its read-mes in Japanese and English (UTF-8 with the mark, CR LF).
+# Makes the Windows release: build/release/rectangle-<version>-windows-x64.zip, holding the
+# files that cmake/release.cmake lists (the program as a Release build, static, without
+# symbols, its version resource from the version in CMakeLists.txt; the readme files in
+# Japanese and English, UTF-8 with the mark and CR LF; the licence).
 # Installs what is missing and cross-compiles first (the windows preset, build/windows/).
 # The test command tests this zip: it unpacks it and runs the unpacked program under Wine.
 set -euo pipefail
@@ -11,8 +12,8 @@ bash scripts/install-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "${JOBS:-$(nproc)}" --target rectangle_release
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/windows/CMakeCache.txt)
-name=rectangle-$version-windows-x64.zip
+# The build names its zip.
+zip=$(cat build/windows/release/zip-path.txt)
 mkdir -p build/release
-cp build/windows/release/"$name" build/release/"$name"
-echo "Release: build/release/$name"
+cp "$zip" build/release/
+echo "Release: build/release/$(basename "$zip")"

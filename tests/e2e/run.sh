@@ -8,8 +8,8 @@
 #   run.sh GROUP RECTANGLE_EXE WINPROBE_EXE TEMPLATE_PREFIX ARTIFACT_DIR
 #
 # The group "release" takes the release zip in place of RECTANGLE_EXE, unpacks it and tests
-# the unpacked program; it also needs RELEASE_VERSION (x.y.z), FILEVERSION_EXE and OBJDUMP in
-# the environment.
+# the unpacked program; it also needs RELEASE_VERSION (x.y.z), RELEASE_FILES (the names the
+# zip must hold), FILEVERSION_EXE and OBJDUMP in the environment.
 #
 # One run is one slot: its own copy of the template prefix, its own Xvfb, its own wineserver.
 # The cases of GROUP run one after another in it. A failed case leaves its folder (logs, probe
@@ -468,14 +468,16 @@ case_offscreen() {
   done
 }
 
-# The release zip: exactly the program and the two read-mes; the read-mes in UTF-8 with the
-# mark, CR LF throughout, naming the version; the program one static executable whose version
-# resource carries the project's version.
+# The release zip: exactly the files of the build's list (RELEASE_FILES), the licence among
+# them; the readme files in UTF-8 with the mark, CR LF throughout, naming the version and the
+# licence; the program one static executable whose version resource carries the project's
+# version.
 case_package() {
-  local names
+  local names expected
   names=$(unzip -Z1 "$RELEASE_ZIP" | sort | tr '\n' ' ')
-  [ "$names" = 'README-en.txt README-ja.txt rectangle.exe ' ] ||
-    fail "the zip holds: $names" || return
+  expected=$(printf '%s\n' $RELEASE_FILES | sort | tr '\n' ' ')
+  [ "$names" = "$expected" ] && [ -s "$UNPACKED/LICENSE" ] ||
+    fail "the zip holds: $names; expected: $expected" || return
   local readme
   for readme in README-ja.txt README-en.txt; do
     local f=$UNPACKED/$readme
@@ -485,6 +487,7 @@ case_package() {
     [ "$(tr -cd '\n' <"$f" | wc -c)" = "$(grep -c $'\r$' "$f")" ] && [ "$(tail -c1 "$f")" = '' ] ||
       fail "$readme has line ends other than CR LF" || return
     grep -q "$RELEASE_VERSION" "$f" || fail "$readme does not name version $RELEASE_VERSION" || return
+    grep -q 'MIT' "$f" || fail "$readme does not name the licence" || return
   done
   grep -q '矩形' "$UNPACKED/README-ja.txt" || fail "README-ja.txt is not in Japanese" || return
   # Only system DLLs: no C++ or GCC run time beside the program.
