@@ -8,9 +8,9 @@
 // larger than needed but never cuts through them. With nothing handed over it leaves the
 // exchange file as the host wrote it.
 //
-// Usage: frame [folder]. An external command finds JWC_TEMP.TXT in its own folder, which this
-// one takes from argv[0], the path it was started by; a folder given on the command line is
-// used instead (for trying it out, or when argv[0] carries no folder).
+// Usage: frame [folder]. An external command finds JWC_TEMP.TXT in its own folder
+// (ExecutableFolder), whatever its working folder; a folder given on the command line is used
+// instead, for trying it out.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -60,9 +60,9 @@ struct Box {
 }  // namespace
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::absolute(argv[0]).parent_path();
-  const std::u16string file = (folder / "JWC_TEMP.TXT").u16string();
+  const std::u16string file = argc > 1
+                                  ? (std::filesystem::path(argv[1]) / "JWC_TEMP.TXT").u16string()
+                                  : ExecutableFolder() + u"JWC_TEMP.TXT";
   constexpr double kMargin = 10.0;
 
   TJGdata jg;

@@ -8,18 +8,18 @@
 // were (-1). The lines of each polyline come out together, as one polyline again. Block
 // references are not written back. Holding Escape down abandons the output on Windows.
 //
-// Usage: gather [folder]. An external command finds JWC_TEMP.TXT in its own folder, which
-// this one takes from argv[0], the path it was started by; a folder given on the command line
-// is used instead (for trying it out, or when argv[0] carries no folder).
+// Usage: gather [folder]. An external command finds JWC_TEMP.TXT in its own folder
+// (ExecutableFolder), whatever its working folder; a folder given on the command line is used
+// instead, for trying it out.
 #include <filesystem>
 #include <string>
 
 #include "JwwGaibu.h"
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::absolute(argv[0]).parent_path();
-  const std::u16string file = (folder / "JWC_TEMP.TXT").u16string();
+  const std::u16string file = argc > 1
+                                  ? (std::filesystem::path(argv[1]) / "JWC_TEMP.TXT").u16string()
+                                  : ExecutableFolder() + u"JWC_TEMP.TXT";
 
   TJGdata jg;
   try {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -403,6 +404,16 @@ bool DeleteFileSafe(const std::u16string& name) {
 }
 
 bool EscapePressed() { return platform::EscapeKeyDown(); }
+
+std::u16string ExecutableFolder() {
+  std::u16string path = platform::ExecutablePath();
+  // "/" everywhere, and the system's own delimiter: "\" on Windows, where both are taken.
+  constexpr char16_t kDelimiters[] = {
+      u'/', static_cast<char16_t>(std::filesystem::path::preferred_separator), u'\0'};
+  const std::size_t last = path.find_last_of(kDelimiters);
+  path.resize(last == std::u16string::npos ? 0 : last + 1);
+  return path;
+}
 
 int MakeRGB(int r, int g, int b) {
   // 32-bit wrap-around: MakeRGB(256, 0, 0) is 256, the red spilling into the green byte.

@@ -1,6 +1,6 @@
 // Support routines shared by the exchange library and the rectangle tool: number
-// conversion with a fixed syntax, 0-based string helpers, safe file helpers and the
-// Escape key. Strings are UTF-16; lengths and positions count code units.
+// conversion with a fixed syntax, 0-based string helpers, safe file helpers, the Escape key
+// and the executable's folder. Strings are UTF-16; lengths and positions count code units.
 #pragma once
 
 #include <stdexcept>
@@ -71,6 +71,12 @@ bool DeleteFileSafe(const std::u16string& name);
 
 /// True while the Escape key is held down (asynchronous state); always false off Windows.
 bool EscapePressed();
+
+/// The folder of the running executable, ending in its delimiter ("\" on Windows, "/"
+/// elsewhere): ExecutableFolder() + u"JWC_TEMP.TXT" is the exchange file that the host hands
+/// an external command, whatever the working folder and however the command was started.
+/// Empty when the system cannot tell.
+std::u16string ExecutableFolder();
 
 /// r + g*256 + b*65536 in 32-bit arithmetic with wrap-around; nothing is masked.
 int MakeRGB(int r, int g, int b);

@@ -2,14 +2,20 @@
 # Builds the example external commands (examples/) against an installed exchange package and
 # runs each beside a copy of host.txt as JWC_TEMP.TXT, in a folder of its own; the file it
 # leaves must equal <example>.expected byte for byte.
-# Usage: run.sh <install prefix of the library> <work folder>
+# Usage: run.sh <install prefix of the library> <work folder> [<toolchain file>]
+# With a toolchain file (cmake/mingw-w64.cmake, and the prefix of a Windows build) the
+# examples are built for Windows, checked to be programs of the windows subsystem that need
+# no DLLs beyond the system's, and run under Wine (WINEPREFIX and the rest from the caller),
+# started as the host starts them: the exchange file beside the program, from another folder.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1
 work=$2
+toolchain=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
-cmake -S "$here/../../examples" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
+cmake -S "$here/../../examples" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release} >/dev/null &&
   cmake --build "$work/build" -j "${JOBS:-2}" || exit 1
 
 failed=0
@@ -24,25 +30,57 @@ same() {
   fi
 }
 
-# frame, as the host starts it: the executable in the folder of the exchange file, no
-# argument, started from another working folder.
+# beside NAME DIR: copies the example into DIR and starts it there without an argument, from
+# another working folder, as the host does. It must leave nothing there but the exchange file.
+beside() {
+  local exe=$1${toolchain:+.exe}
+  cp "$work/build/$exe" "$2/" || return
+  if [ -n "$toolchain" ]; then
+    (cd / && wine "$2/$exe" </dev/null >"$work/$1.wine.log" 2>&1) || return
+  else
+    (cd / && "$2/$exe") || return
+  fi
+  local left
+  left=$(ls -A "$2" | tr '\n' ' ')
+  [ "$left" = "JWC_TEMP.TXT $exe " ] || { echo "$1 left beside itself: $left"; return 1; }
+}
+
+if [ -n "$toolchain" ]; then
+  objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+  for example in frame gather; do
+    "$objdump" -p "$work/build/$example.exe" >"$work/$example.headers" || exit 1
+    grep -q '^Subsystem.*Windows GUI' "$work/$example.headers" ||
+      { echo "$example.exe: not a program of the windows subsystem"; failed=1; }
+    dlls=$(awk '/DLL Name:/ { print $3 }' "$work/$example.headers")
+    if echo "$dlls" | grep -qiv -e '^kernel32' -e '^user32' -e '^msvcrt' -e '^api-ms-win-'; then
+      echo "$example.exe needs DLLs beyond the system's:" $dlls
+      failed=1
+    fi
+  done
+fi
+
+# frame, as the host starts it.
 dir=$work/frame
 mkdir -p "$dir"
-cp "$work/build/frame" "$dir/"
 cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
-(cd / && "$dir/frame") && same frame "$here/frame.expected" "$dir/JWC_TEMP.TXT" || failed=1
+beside frame "$dir" && same frame "$here/frame.expected" "$dir/JWC_TEMP.TXT" || failed=1
 
 # frame with nothing handed over (the header records only): the file stays as it was.
 dir=$work/frame-empty
 mkdir -p "$dir"
 head -n 9 "$here/host.txt" >"$dir/JWC_TEMP.TXT"
-cp "$dir/JWC_TEMP.TXT" "$dir/before.txt"
-"$work/build/frame" "$dir" && same "frame, nothing handed over" "$dir/before.txt" "$dir/JWC_TEMP.TXT" || failed=1
+cp "$dir/JWC_TEMP.TXT" "$work/frame-empty.before"
+beside frame "$dir" && same "frame, nothing handed over" "$work/frame-empty.before" "$dir/JWC_TEMP.TXT" ||
+  failed=1
 
-# gather, with the folder as its argument.
+# gather: natively with the folder as its argument, on Windows as the host starts it.
 dir=$work/gather
 mkdir -p "$dir"
 cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
-"$work/build/gather" "$dir" && same gather "$here/gather.expected" "$dir/JWC_TEMP.TXT" || failed=1
+if [ -n "$toolchain" ]; then
+  beside gather "$dir"
+else
+  "$work/build/gather" "$dir"
+fi && same gather "$here/gather.expected" "$dir/JWC_TEMP.TXT" || failed=1
 
 exit "$failed"

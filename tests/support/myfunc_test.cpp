@@ -1,6 +1,6 @@
 // Tests of the support routines: the number forms (syntax tables, 15-digit output,
-// round trips), the 0-based string helpers and MakeRGB. The file and keyboard helpers
-// are thin calls into the platform layer and are tested with it.
+// round trips), the 0-based string helpers, MakeRGB and the executable's folder. The file
+// and keyboard helpers are thin calls into the platform layer and are tested with it.
 #include "MyFunc.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "number_syntax.h"
+#include "platform.h"
+#include "platform_testing.h"
 
 namespace {
 
@@ -600,6 +603,40 @@ TEST(MakeRGB, PacksWithoutMasking) {
   EXPECT_EQ(MakeRGB(-1, 0, 0), -1);
   EXPECT_EQ(MakeRGB(0, 0, 32768), INT_MIN);  // wraps instead of overflowing
   EXPECT_EQ(MakeRGB(INT_MAX, INT_MAX, INT_MAX), 0x7FFEFEFF);
+}
+
+// ---------------------------------------------------------------------------------------
+// The executable's folder
+
+TEST(ExecutableFolder, CutsTheProgramsNameOff) {
+  // The real one: this test program lies in it.
+  const std::u16string folder = ExecutableFolder();
+  const std::u16string path = platform::ExecutablePath();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(path.substr(0, folder.size()), folder);
+  EXPECT_NE(path.substr(folder.size()).find(u"support_test"), std::u16string::npos);
+
+  // A backslash is a delimiter only where the system says so.
+  const char16_t sep = static_cast<char16_t>(std::filesystem::path::preferred_separator);
+  const std::u16string windowsStyle = std::u16string(u"C:") + sep + u"cad" + sep;
+  struct Case {
+    std::u16string path, folder;
+  };
+  const Case cases[] = {
+      {u"/opt/cad/commands/frame", u"/opt/cad/commands/"},
+      {u"/frame", u"/"},
+      {u"frame", u""},
+      {u"", u""},
+      {windowsStyle + u"frame.exe", windowsStyle},
+      {u"/opt/a\\b", sep == u'\\' ? u"/opt/a\\" : u"/opt/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.path));
+    platform::testing::SetExecutablePath(c.path);
+    EXPECT_EQ(ExecutableFolder(), c.folder);
+  }
+  platform::testing::SetExecutablePath(std::nullopt);
+  EXPECT_EQ(ExecutableFolder(), folder);
 }
 
 TEST(PointDistance, Values) {
