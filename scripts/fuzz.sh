@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer, leak
-# detection): the exchange reader alone on arbitrary bytes (two fifths of the time), the
-# reader followed by the output commands, the save and a second load (a fifth), the number
-# routines against references (a fifth), and the dialog's settings file read, written and
-# read again (a fifth). Each starts from a scratch copy of its committed corpus
-# (fuzz/corpus, fuzz/corpus-numbers, fuzz/corpus-settings), which never grows. Then every
-# input in fuzz/regressions is replayed through every target.
+# detection) the targets listed in fuzz/targets.txt, with their corpus, input length, dictionary
+# and share of the time: the exchange reader alone on arbitrary bytes, the reader followed by
+# the output commands, the save and a second load, the number routines against references,
+# and the dialog's settings file read, written and read again. Each starts from a scratch copy
+# of its committed corpus, which never grows. Then every input in fuzz/regressions is replayed
+# through every target.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   (default 60 in all)
+#   scripts/fuzz.sh [SECONDS] [TARGET... | all]   (default 60 in all, shared out by the table)
 #
-# Named targets (reader_fuzzer, save_fuzzer, number_fuzzer, settings_fuzzer) each run for
-# SECONDS, one after the other: scripts/fuzz.sh 600 settings_fuzzer.
+# Named targets each run for SECONDS, one after the other: scripts/fuzz.sh 600 settings_fuzzer.
+# "all" runs every target for SECONDS: scripts/fuzz.sh 60 all.
 #
 #   FUZZ_BUILD_DIR  build folder of the fuzz preset (default build/fuzz)
 #   FUZZ_KEEP       a folder to keep the grown corpora in (default: thrown away)
@@ -24,9 +24,18 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
+case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS] [TARGET... | all]" >&2; exit 2 ;; esac
 shift $(($# > 0 ? 1 : 0))
-targets=(reader_fuzzer save_fuzzer number_fuzzer settings_fuzzer)
+
+# The table: name, corpus, longest input, share of a run of all, libFuzzer flags.
+targets=()
+declare -A corpus_of max_len_of share_of flags_of
+while read -r name c m s f; do
+  case $name in '' | '#'*) continue ;; esac
+  targets+=("$name")
+  corpus_of[$name]=fuzz/$c max_len_of[$name]=$m share_of[$name]=$s flags_of[$name]=$f
+done <fuzz/targets.txt
+[ "${1:-}" = all ] && set -- "${targets[@]}"
 for target in "$@"; do
   case " ${targets[*]} " in *" $target "*) ;; *) echo "unknown target: $target" >&2; exit 2 ;; esac
 done
@@ -67,21 +76,22 @@ fuzz() {
   fi
 }
 
-# run TARGET SECONDS: the target on its corpus. -max_len covers the largest exchange seed
-# (UTF-16 ones are about 8 KB) and settings files with texts past the 256-unit bound.
+# run TARGET SECONDS: the target on its corpus, with the table's length and flags.
 run() {
-  case $1 in
-    reader_fuzzer | save_fuzzer) fuzz "$1" "$2" fuzz/corpus 16384 -dict=fuzz/exchange.dict ;;
-    number_fuzzer) fuzz "$1" "$2" fuzz/corpus-numbers 256 ;;
-    settings_fuzzer) fuzz "$1" "$2" fuzz/corpus-settings 4096 ;;
-  esac
+  # shellcheck disable=SC2086 # the flags are words
+  fuzz "$1" "$2" "${corpus_of[$1]}" "${max_len_of[$1]}" ${flags_of[$1]}
 }
 
 if [ $# -gt 0 ]; then
   for target in "$@"; do run "$target" "$seconds"; done
 else
-  run reader_fuzzer $((seconds - 3 * (seconds / 5)))
-  for target in save_fuzzer number_fuzzer settings_fuzzer; do run $target $((seconds / 5)); done
+  # Each its share of the time; the first takes what the rounding leaves.
+  total=0
+  for target in "${targets[@]}"; do total=$((total + share_of[$target])); done
+  rest=$seconds
+  for target in "${targets[@]:1}"; do rest=$((rest - seconds * share_of[$target] / total)); done
+  run "${targets[0]}" "$rest"
+  for target in "${targets[@]:1}"; do run "$target" $((seconds * share_of[$target] / total)); done
 fi
 
 mapfile -t regressions < <(find fuzz/regressions -type f ! -name '*.md' | sort)

@@ -32,11 +32,9 @@ step() {
   fi
 }
 
+# The workflow preset of that name: configure, build and test, as CMakePresets.json says.
 run_preset() {
-  local preset=$1
-  cmake --preset "$preset" >/dev/null &&
-    cmake --build --preset "$preset" -j "$jobs" &&
-    ctest --preset "$preset" -j "$jobs"
+  CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset "$1"
 }
 
 # The library as another program uses it: installed with its CMake package, and included
@@ -65,7 +63,7 @@ step release bash scripts/release.sh
 step windows run_preset windows
 # Further layers go here, before the summary.
 # A minute for each fuzz target.
-step fuzz bash scripts/fuzz.sh 60 reader_fuzzer save_fuzzer number_fuzzer settings_fuzzer
+step fuzz bash scripts/fuzz.sh 60 all
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then
