@@ -24,6 +24,7 @@ struct TJwwEntAttr {
   int Ltp = 0;   ///< line type
   int Wid = 0;   ///< line width
   int Attr = 0;  ///< bits 1, 2, 4, 8, 16 for "z1".."z5"
+  bool operator==(const TJwwEntAttr&) const = default;
 };
 
 /// The kind codes of the entity sequence: which list an entry's position points into.
@@ -55,6 +56,7 @@ inline constexpr int kLast = SolidG;
 struct TJwwEntNo {
   int yn = 0;
   int no = 0;
+  bool operator==(const TJwwEntNo&) const = default;
 };
 
 /// One index point.
@@ -63,22 +65,26 @@ struct TJwwIndPoint {
   double x = 0.0;
   double y = 0.0;
   int sta = 0;  ///< suffix kind 0..4
+  bool operator==(const TJwwIndPoint&) const = default;
 };
 
 struct TJwwEntLine {
   TJwwEntAttr att;
   int CrvNo = 0;  ///< polyline group number, 0 = none
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  bool operator==(const TJwwEntLine&) const = default;
 };
 
 struct TJwwEntCircle {
   TJwwEntAttr att;
   double cx = 0.0, cy = 0.0, cr = 0.0;
+  bool operator==(const TJwwEntCircle&) const = default;
 };
 
 struct TJwwEntArc {
   TJwwEntAttr att;
   double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
+  bool operator==(const TJwwEntArc&) const = default;
 };
 
 struct TJwwEntText {
@@ -90,47 +96,55 @@ struct TJwwEntText {
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
   std::u16string fo;  ///< font
   std::u16string st;  ///< the text
+  bool operator==(const TJwwEntText&) const = default;
 };
 
 struct TJwwEntPnt {
   TJwwEntAttr att;
   double px = 0.0, py = 0.0;
+  bool operator==(const TJwwEntPnt&) const = default;
 };
 
 struct TJwwEntMark {
   TJwwEntAttr att;
   double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;
   int cod = 0;
+  bool operator==(const TJwwEntMark&) const = default;
 };
 
 struct TJwwEntDim {
   TJwwEntAttr att;
   TJwwEntLine lin;
   TJwwEntText txt;
+  bool operator==(const TJwwEntDim&) const = default;
 };
 
 struct TJwwEntBlk {
   TJwwEntAttr att;
   double px = 0.0, py = 0.0;
   std::u16string nam;
+  bool operator==(const TJwwEntBlk&) const = default;
 };
 
 struct TJwwEntSld2 {
   TJwwEntAttr att;
   int Color = 0;  ///< RGB value, used when att.Col is 10
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  bool operator==(const TJwwEntSld2&) const = default;
 };
 
 struct TJwwEntSld3 {
   TJwwEntAttr att;
   int Color = 0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+  bool operator==(const TJwwEntSld3&) const = default;
 };
 
 struct TJwwEntSld4 {
   TJwwEntAttr att;
   int Color = 0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+  bool operator==(const TJwwEntSld4&) const = default;
 };
 
 /// Circular solid of the "sc" and "se" records.
@@ -139,6 +153,7 @@ struct TJwwEntSldC {
   int Color = 0;
   double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;
   int fl = 0;
+  bool operator==(const TJwwEntSldC&) const = default;
 };
 
 /// Ring solid of the "so" and "sg" records.
@@ -146,17 +161,20 @@ struct TJwwEntSldD {
   TJwwEntAttr att;
   int Color = 0;
   double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;
+  bool operator==(const TJwwEntSldD&) const = default;
 };
 
 /// One segment of the polyline buffer.
 struct TJwwPLine {
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  bool operator==(const TJwwPLine&) const = default;
 };
 
 /// One of the host's ten text types.
 struct TJwwMojisyu {
   double mw = 0.0, mh = 0.0, md = 0.0;
   int mc = 0;
+  bool operator==(const TJwwMojisyu&) const = default;
 };
 
 namespace exchange_detail {
@@ -514,49 +532,6 @@ public:
   void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
-  /// The eight overrides of S_EntAll and S_EntAllp, as the caller gave them.
-  struct EntOverrides {
-    int a1, a2, a3, a4, a5, a6, a7, a8;
-  };
-  /// Writes the entity of one EntNo entry as S_EntAll does; nothing for a block, a kind
-  /// code outside 1..15 or a position outside its list.
-  void SendEnt(const TJwwEntNo& entry, const EntOverrides& o);
-  // One routine per kind: the records that place the entity, then the entity record.
-  void SendEntLine(const TJwwEntLine& r, const EntOverrides& o);
-  void SendEntCircle(const TJwwEntCircle& r, const EntOverrides& o);
-  void SendEntArc(const TJwwEntArc& r, const EntOverrides& o);
-  void SendEntText(const TJwwEntText& r, const EntOverrides& o);
-  void SendEntPnt(const TJwwEntPnt& r, const EntOverrides& o);
-  void SendEntMark(const TJwwEntMark& r, const EntOverrides& o);
-  void SendEntDim(const TJwwEntDim& r, const EntOverrides& o);
-  void SendEntSld2(const TJwwEntSld2& r, const EntOverrides& o);
-  void SendEntSld3(const TJwwEntSld3& r, const EntOverrides& o);
-  void SendEntSld4(const TJwwEntSld4& r, const EntOverrides& o);
-  void SendEntSldC(const TJwwEntSldC& r, const EntOverrides& o);
-  void SendEntSldE(const TJwwEntSldC& r, const EntOverrides& o);
-  void SendEntSldO(const TJwwEntSldD& r, const EntOverrides& o);
-  void SendEntSldG(const TJwwEntSldD& r, const EntOverrides& o);
-  /// The line routine of S_EntAllp: a line of group r.CrvNo > 0 opens that group ("pl")
-  /// unless it is the group being written; the group is closed ("#") after the line unless
-  /// another line of it follows. group is the group being written, 0 for none.
-  void SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows, int& group);
-  // The steps the kinds share, each with its override.
-  /// Layer group (a1 when 0..15) and layer (a2 when 0..15).
-  void SendPlacing(const TJwwEntAttr& att, const EntOverrides& o);
-  /// Colour (a3), line type (a4) and width (a5) of a line, circle, arc or dimension line.
-  void SendLineLook(const TJwwEntAttr& att, const EntOverrides& o);
-  /// Text type, "cc" value (a7) and font of a text or dimension text; a6 other than -1
-  /// writes the free text type in colour a6 with the stored sizes.
-  void SendTextLook(const TJwwEntText& t, const EntOverrides& o);
-  /// What precedes a line, circle or arc: placing, line look, attribute bits.
-  void SendLineSteps(const TJwwEntAttr& att, const EntOverrides& o);
-  /// What precedes a point or mark: placing, point colour (a3), width (a5), attribute bits.
-  void SendPointSteps(const TJwwEntAttr& att, const EntOverrides& o);
-  /// What precedes a solid: placing; the solid colour (a3 -1 keeps the stored one, colour
-  /// 10 meaning the RGB value color; a3 10 writes the RGB value a8; any other a3 that
-  /// colour number); the width (a5) for the kinds that have one; attribute bits.
-  void SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth, const EntOverrides& o);
-
   /// Appends (kind, position) to EntNo; callers pass the list's count before appending.
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.

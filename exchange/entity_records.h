@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 #include "store.h"
 
 namespace exchange_detail {
@@ -41,10 +42,12 @@ struct EntityRecords {
   /// under the growth rule, its attributes those in force. When the list cannot grow
   /// (std::bad_alloc) the entry is taken back before the exception goes on, so that no
   /// entry names a position its list does not hold.
-  template <class T>
-  static T& New(TJGdata& d, entity_kind::Code kind, std::vector<T>& list, int& count) {
-    d.AddEntNo(kind, count);
-    T* e = nullptr;
+  template <entity_kind::Code K>
+  static typename EntityKind<K>::Record& New(TJGdata& d) {
+    auto& list = d.*EntityKind<K>::list;
+    int& count = d.*EntityKind<K>::count;
+    d.AddEntNo(K, count);
+    typename EntityKind<K>::Record* e = nullptr;
     try {
       e = &GrowAppend(list, count);
     } catch (const std::bad_alloc&) {
@@ -64,17 +67,17 @@ struct EntityRecords {
   }
   template <class V>
   static void AddLine(TJGdata& d, int crvNo, const V& v) {
-    FillLine(New(d, entity_kind::Line, d.EntLine, d.EntLineN), crvNo, v);
+    FillLine(New<entity_kind::Line>(d), crvNo, v);
   }
 
   template <class V>
   static void AddCircle(TJGdata& d, const V& v) {
-    FillCentre(New(d, entity_kind::Circle, d.EntCirc, d.EntCircN), v);
+    FillCentre(New<entity_kind::Circle>(d), v);
   }
 
   template <class V>
   static void AddArc(TJGdata& d, const V& v) {
-    TJwwEntArc& e = New(d, entity_kind::Arc, d.EntArc, d.EntArcN);
+    TJwwEntArc& e = New<entity_kind::Arc>(d);
     FillCentre(e, v);
     e.sa = v(4);
     e.ea = v(5);
@@ -85,12 +88,12 @@ struct EntityRecords {
   /// Points and marks take the point colour, not the line colour.
   template <class V>
   static void AddPoint(TJGdata& d, const V& v) {
-    FillPlace(d, New(d, entity_kind::Point, d.EntPnt, d.EntPntN), v);
+    FillPlace(d, New<entity_kind::Point>(d), v);
   }
 
   template <class V>
   static void AddMark(TJGdata& d, const V& v, int cod) {
-    TJwwEntMark& e = New(d, entity_kind::Mark, d.EntMark, d.EntMarkN);
+    TJwwEntMark& e = New<entity_kind::Mark>(d);
     FillPlace(d, e, v);
     e.bai = v(3);
     e.ang = v(4);
@@ -126,14 +129,14 @@ struct EntityRecords {
   }
   template <class V>
   static void AddText(TJGdata& d, int kind, const V& v, std::u16string_view st) {
-    FillText(d, New(d, entity_kind::Text, d.EntText, d.EntTextN), kind, v, st);
+    FillText(d, New<entity_kind::Text>(d), kind, v, st);
   }
 
   /// A dimension: the line as given (attributes included, group number 0) and a "cs"
   /// text, values 1..4 its coordinate pairs.
   template <class V>
   static void AddDimension(TJGdata& d, const TJwwEntLine& lin, const V& v, std::u16string_view st) {
-    TJwwEntDim& e = New(d, entity_kind::Dimension, d.EntDim, d.EntDimN);
+    TJwwEntDim& e = New<entity_kind::Dimension>(d);
     e.lin.att = lin.att;
     FillLine(e.lin, 0, Given(lin.x1, lin.y1, lin.x2, lin.y2));
     d.GetCurAttr(e.txt.att);
@@ -143,23 +146,22 @@ struct EntityRecords {
   // Solids take the solid colour in force, then their values in record order.
   template <class V>
   static void AddSolid2(TJGdata& d, const V& v) {
-    AddPointSolid(d, entity_kind::Solid2, d.EntSld2, d.EntSld2N, v);
+    AddPointSolid<entity_kind::Solid2>(d, v);
   }
   template <class V>
   static void AddSolid3(TJGdata& d, const V& v) {
-    AddPointSolid(d, entity_kind::Solid3, d.EntSld3, d.EntSld3N, v);
+    AddPointSolid<entity_kind::Solid3>(d, v);
   }
   template <class V>
   static void AddSolid4(TJGdata& d, const V& v) {
-    AddPointSolid(d, entity_kind::Solid4, d.EntSld4, d.EntSld4N, v);
+    AddPointSolid<entity_kind::Solid4>(d, v);
   }
 
   /// "sc" (Kind SolidC) or "se" (SolidE): seven reals, then the integer code.
   template <entity_kind::Code Kind, class V>
   static void AddSolidC(TJGdata& d, const V& v, int fl) {
     static_assert(Kind == entity_kind::SolidC || Kind == entity_kind::SolidE);
-    TJwwEntSldC& e = Kind == entity_kind::SolidC ? New(d, Kind, d.EntSldC, d.EntSldCN)
-                                                 : New(d, Kind, d.EntSldE, d.EntSldEN);
+    TJwwEntSldC& e = New<Kind>(d);
     e.Color = d.w_SlCol;
     FillCircular(e, v);
     e.fl = fl;
@@ -168,8 +170,7 @@ struct EntityRecords {
   template <entity_kind::Code Kind, class V>
   static void AddSolidD(TJGdata& d, const V& v) {
     static_assert(Kind == entity_kind::SolidO || Kind == entity_kind::SolidG);
-    TJwwEntSldD& e = Kind == entity_kind::SolidO ? New(d, Kind, d.EntSldO, d.EntSldON)
-                                                 : New(d, Kind, d.EntSldG, d.EntSldGN);
+    TJwwEntSldD& e = New<Kind>(d);
     e.Color = d.w_SlCol;
     FillCircular(e, v);
     e.ri = v(8);
@@ -193,10 +194,9 @@ private:
     }
   }
 
-  template <class T, class V>
-  static void AddPointSolid(TJGdata& d, entity_kind::Code kind, std::vector<T>& list, int& count,
-                            const V& v) {
-    T& e = New(d, kind, list, count);
+  template <entity_kind::Code K, class V>
+  static void AddPointSolid(TJGdata& d, const V& v) {
+    auto& e = New<K>(d);
     e.Color = d.w_SlCol;
     FillPoints(e, v);
   }

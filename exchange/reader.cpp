@@ -283,7 +283,7 @@ struct RecordReader {
     EndEntity(d);
   }
   static void ReadBlock(TJGdata& d, const Fields& f) {
-    TJwwEntBlk& e = Records::New(d, entity_kind::Block, d.EntBlk, d.EntBlkN);
+    TJwwEntBlk& e = Records::New<entity_kind::Block>(d);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.nam = f[3];

@@ -4,11 +4,15 @@
 // of each polyline group together between "pl" and "#".
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"
+#include "reemission.h"
 
+namespace exchange_detail {
 namespace {
 
 /// The value -1 of an override keeps the stored value.
@@ -17,14 +21,6 @@ int Keep(int override, int stored) { return override == -1 ? stored : override; 
 /// Layer group and layer overrides apply only when they name a table entry.
 int KeepOutsideTable(int override, int stored) {
   return override >= 0 && override <= 15 ? override : stored;
-}
-
-/// The record an entry points at, or nothing when the position lies outside the list (a
-/// store filled by hand may hold such entries).
-template <class T>
-const T* Stored(const std::vector<T>& list, int count, int no) {
-  if (no < 0 || no >= count || static_cast<std::size_t>(no) >= list.size()) return nullptr;
-  return &list[static_cast<std::size_t>(no)];
 }
 
 /// The attribute bits of one entity, then the entity record. The bits belong to that entity
@@ -48,193 +44,178 @@ void WithBits(TJGdata& d, int attr, Command entity) {
 /// The Escape key is polled before every hundredth entity of a walk.
 bool EscapeAt(int i) { return i % 100 == 0 && EscapePressed(); }
 
+// The steps the kinds share, each with its override.
+
+/// Layer group (a1 when 0..15) and layer (a2 when 0..15).
+void SendPlacing(TJGdata& d, const TJwwEntAttr& att, const EntOverrides& o) {
+  d.S_LGrp(KeepOutsideTable(o.a1, att.LGrp));
+  d.S_Lay(KeepOutsideTable(o.a2, att.Lay));
+}
+
+/// Colour (a3), line type (a4) and width (a5) of a line, circle, arc or dimension line.
+void SendLineLook(TJGdata& d, const TJwwEntAttr& att, const EntOverrides& o) {
+  d.S_Col(Keep(o.a3, att.Col), 0);
+  d.S_Ltp(Keep(o.a4, att.Ltp), 0);
+  d.S_Wid(Keep(o.a5, att.Wid));
+}
+
+/// Text type, "cc" value (a7) and font of a text or dimension text; a6 other than -1 writes
+/// the free text type in colour a6 with the stored sizes.
+void SendTextLook(TJGdata& d, const TJwwEntText& t, const EntOverrides& o) {
+  if (o.a6 == -1) {
+    d.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+  } else {
+    d.S_Mjs(0, t.mw, t.mh, t.md, o.a6, 0);  // the stored sizes as a free type in colour a6
+  }
+  d.S_Mbs(Keep(o.a7, t.cc));
+  d.S_Font(t.fo);
+}
+
+/// What precedes a point or mark: placing, point colour (a3), width (a5).
+void SendPointSteps(TJGdata& d, const TJwwEntAttr& att, const EntOverrides& o) {
+  SendPlacing(d, att, o);
+  d.S_PCol(Keep(o.a3, att.Col), 0);
+  d.S_Wid(Keep(o.a5, att.Wid));
+}
+
+/// What precedes a solid: placing; the solid colour (a3 -1 keeps the stored one, colour 10
+/// meaning the RGB value color; a3 10 writes the RGB value a8; any other a3 that colour
+/// number); the width (a5) for the kinds that have one.
+void SendSolidSteps(TJGdata& d, const TJwwEntAttr& att, int color, bool withWidth,
+                    const EntOverrides& o) {
+  SendPlacing(d, att, o);
+  if (o.a3 == -1 && att.Col == 10) {
+    d.S_SCol(color);
+  } else if (o.a3 == -1) {
+    d.S_Col(att.Col, 0);
+  } else if (o.a3 == 10) {
+    d.S_SCol(o.a8);
+  } else {
+    d.S_Col(o.a3, 0);
+  }
+  if (withWidth) d.S_Wid(Keep(o.a5, att.Wid));
+}
+
+// What precedes each kind's attribute bits, by its stored struct (the kinds that share one
+// differ by the kind code).
+
+template <class R>
+  requires std::is_same_v<R, TJwwEntLine> || std::is_same_v<R, TJwwEntCircle> ||
+           std::is_same_v<R, TJwwEntArc>
+void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
+  SendPlacing(d, r.att, o);
+  SendLineLook(d, r.att, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntText& r, const EntOverrides& o) {
+  SendPlacing(d, r.att, o);
+  SendTextLook(d, r, o);
+}
+template <class R>
+  requires std::is_same_v<R, TJwwEntPnt> || std::is_same_v<R, TJwwEntMark>
+void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
+  SendPointSteps(d, r.att, o);
+}
+/// Placing from the dimension, colour, line type and width from its line, the text steps
+/// from its text.
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntDim& r, const EntOverrides& o) {
+  SendPlacing(d, r.att, o);
+  SendLineLook(d, r.lin.att, o);
+  SendTextLook(d, r.txt, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r, const EntOverrides& o) {
+  SendSolidSteps(d, r.att, r.Color, true, o);
+}
+template <class R>
+  requires std::is_same_v<R, TJwwEntSld3> || std::is_same_v<R, TJwwEntSld4> ||
+           std::is_same_v<R, TJwwEntSldD>
+void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
+  SendSolidSteps(d, r.att, r.Color, false, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code kind, const TJwwEntSldC& r, const EntOverrides& o) {
+  SendSolidSteps(d, r.att, r.Color, kind == entity_kind::SolidE, o);  // "se" has a width
+}
+
+/// The attribute bits written before an entity. A dimension built here carries them on
+/// itself and on its line alike; one read from the exchange file has them on its line only
+/// (the line record consumes them). Both are written, so that a read dimension keeps them
+/// when it is handed back.
+template <class R>
+int BitsOf(const R& r) {
+  return r.att.Attr;
+}
+int BitsOf(const TJwwEntDim& r) { return r.att.Attr | r.lin.att.Attr; }
+
+// The entity command of each kind, with the stored values in record order.
+
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntLine& r) {
+  d.S_Line(r.x1, r.y1, r.x2, r.y2);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntCircle& r) {
+  d.S_Circle(r.cx, r.cy, r.cr);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntArc& r) {
+  d.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntText& r) {
+  d.S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntPnt& r) { d.S_Ten(r.px, r.py); }
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntMark& r) {
+  d.S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntDim& r) {
+  d.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2,
+          r.txt.st);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r) {
+  d.S_Solid2(r.x1, r.y1, r.x2, r.y2);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntSld3& r) {
+  d.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
+}
+void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntSld4& r) {
+  d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+}
+void SendRecord(TJGdata& d, entity_kind::Code kind, const TJwwEntSldC& r) {
+  if (kind == entity_kind::SolidC) {
+    d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+  } else {
+    d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+  }
+}
+void SendRecord(TJGdata& d, entity_kind::Code kind, const TJwwEntSldD& r) {
+  if (kind == entity_kind::SolidO) {
+    d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+  } else {
+    d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+  }
+}
+
 }  // namespace
 
-void TJGdata::SendPlacing(const TJwwEntAttr& att, const EntOverrides& o) {
-  S_LGrp(KeepOutsideTable(o.a1, att.LGrp));
-  S_Lay(KeepOutsideTable(o.a2, att.Lay));
-}
-
-void TJGdata::SendLineLook(const TJwwEntAttr& att, const EntOverrides& o) {
-  S_Col(Keep(o.a3, att.Col), 0);
-  S_Ltp(Keep(o.a4, att.Ltp), 0);
-  S_Wid(Keep(o.a5, att.Wid));
-}
-
-void TJGdata::SendTextLook(const TJwwEntText& t, const EntOverrides& o) {
-  if (o.a6 == -1) {
-    S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
-  } else {
-    S_Mjs(0, t.mw, t.mh, t.md, o.a6, 0);  // the stored sizes as a free type in colour a6
-  }
-  S_Mbs(Keep(o.a7, t.cc));
-  S_Font(t.fo);
-}
-
-void TJGdata::SendLineSteps(const TJwwEntAttr& att, const EntOverrides& o) {
-  SendPlacing(att, o);
-  SendLineLook(att, o);
-}
-
-void TJGdata::SendPointSteps(const TJwwEntAttr& att, const EntOverrides& o) {
-  SendPlacing(att, o);
-  S_PCol(Keep(o.a3, att.Col), 0);
-  S_Wid(Keep(o.a5, att.Wid));
-}
-
-void TJGdata::SendSolidSteps(const TJwwEntAttr& att, int color, bool withWidth,
-                             const EntOverrides& o) {
-  SendPlacing(att, o);
-  if (o.a3 == -1 && att.Col == 10) {
-    S_SCol(color);
-  } else if (o.a3 == -1) {
-    S_Col(att.Col, 0);
-  } else if (o.a3 == 10) {
-    S_SCol(o.a8);
-  } else {
-    S_Col(o.a3, 0);
-  }
-  if (withWidth) S_Wid(Keep(o.a5, att.Wid));
-}
-
-// One routine per kind: the steps its kind has, then its entity command with the record's
-// values in record order.
-
-void TJGdata::SendEntLine(const TJwwEntLine& r, const EntOverrides& o) {
-  SendLineSteps(r.att, o);
-  WithBits(*this, r.att.Attr, [&] { S_Line(r.x1, r.y1, r.x2, r.y2); });
-}
-
-void TJGdata::SendEntLineP(const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows,
-                           int& group) {
-  SendPlacing(r.att, o);
-  SendLineLook(r.att, o);
-  if (r.CrvNo > 0 && r.CrvNo != group) {  // "pl" before the attribute bits
-    S_PLineStart();
-    group = r.CrvNo;
-  }
-  WithBits(*this, r.att.Attr, [&] { S_Line(r.x1, r.y1, r.x2, r.y2); });
-  if (group > 0 && anotherFollows) return;
-  if (group > 0) S_PLineEnd();
-  group = 0;
-}
-
-void TJGdata::SendEntCircle(const TJwwEntCircle& r, const EntOverrides& o) {
-  SendLineSteps(r.att, o);
-  WithBits(*this, r.att.Attr, [&] { S_Circle(r.cx, r.cy, r.cr); });
-}
-
-void TJGdata::SendEntArc(const TJwwEntArc& r, const EntOverrides& o) {
-  SendLineSteps(r.att, o);
-  WithBits(*this, r.att.Attr, [&] { S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka); });
-}
-
-void TJGdata::SendEntText(const TJwwEntText& r, const EntOverrides& o) {
-  SendPlacing(r.att, o);
-  SendTextLook(r, o);
-  WithBits(*this, r.att.Attr, [&] { S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st); });
-}
-
-void TJGdata::SendEntPnt(const TJwwEntPnt& r, const EntOverrides& o) {
-  SendPointSteps(r.att, o);
-  WithBits(*this, r.att.Attr, [&] { S_Ten(r.px, r.py); });
-}
-
-void TJGdata::SendEntMark(const TJwwEntMark& r, const EntOverrides& o) {
-  SendPointSteps(r.att, o);
-  WithBits(*this, r.att.Attr, [&] { S_Mark(r.px, r.py, r.bai, r.ang, r.cod); });
-}
-
-void TJGdata::SendEntDim(const TJwwEntDim& r, const EntOverrides& o) {
-  // Placing from the dimension, colour, line type and width from its line, the text
-  // steps from its text.
-  SendPlacing(r.att, o);
-  SendLineLook(r.lin.att, o);
-  SendTextLook(r.txt, o);
-  // A dimension built here carries its attribute bits on itself and on its line alike; one
-  // read from the exchange file has them on its line only (the line record consumes them).
-  // Both are written, so that a read dimension keeps them when it is handed back.
-  WithBits(*this, r.att.Attr | r.lin.att.Attr, [&] {
-    S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2, r.txt.st);
+void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
+  VisitEntity(d, entry, [&](entity_kind::Code kind, const auto& r) {
+    using Record = std::remove_cvref_t<decltype(r)>;
+    if constexpr (!std::is_same_v<Record, TJwwEntBlk>) {  // block references are not written
+      SendSteps(d, kind, r, o);
+      WithBits(d, BitsOf(r), [&] { SendRecord(d, kind, r); });
+    }
   });
 }
 
-void TJGdata::SendEntSld2(const TJwwEntSld2& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, true, o);
-  WithBits(*this, r.att.Attr, [&] { S_Solid2(r.x1, r.y1, r.x2, r.y2); });
-}
-
-void TJGdata::SendEntSld3(const TJwwEntSld3& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, false, o);
-  WithBits(*this, r.att.Attr, [&] { S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3); });
-}
-
-void TJGdata::SendEntSld4(const TJwwEntSld4& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, false, o);
-  WithBits(*this, r.att.Attr, [&] { S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4); });
-}
-
-void TJGdata::SendEntSldC(const TJwwEntSldC& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, false, o);
-  WithBits(*this, r.att.Attr, [&] { S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
-}
-
-void TJGdata::SendEntSldE(const TJwwEntSldC& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, true, o);
-  WithBits(*this, r.att.Attr, [&] { S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
-}
-
-void TJGdata::SendEntSldO(const TJwwEntSldD& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, false, o);
-  WithBits(*this, r.att.Attr, [&] { S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
-}
-
-void TJGdata::SendEntSldG(const TJwwEntSldD& r, const EntOverrides& o) {
-  SendSolidSteps(r.att, r.Color, false, o);
-  WithBits(*this, r.att.Attr, [&] { S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
-}
-
-void TJGdata::SendEnt(const TJwwEntNo& entry, const EntOverrides& o) {
-  // The record, when the position lies inside its list, to its kind's routine.
-  const auto send = [&](const auto& list, int count, auto routine) {
-    if (const auto* r = Stored(list, count, entry.no)) (this->*routine)(*r, o);
-  };
-  namespace k = entity_kind;
-  switch (entry.yn) {
-    case k::Line:
-      return send(EntLine, EntLineN, &TJGdata::SendEntLine);
-    case k::Circle:
-      return send(EntCirc, EntCircN, &TJGdata::SendEntCircle);
-    case k::Arc:
-      return send(EntArc, EntArcN, &TJGdata::SendEntArc);
-    case k::Text:
-      return send(EntText, EntTextN, &TJGdata::SendEntText);
-    case k::Point:
-      return send(EntPnt, EntPntN, &TJGdata::SendEntPnt);
-    case k::Mark:
-      return send(EntMark, EntMarkN, &TJGdata::SendEntMark);
-    case k::Dimension:
-      return send(EntDim, EntDimN, &TJGdata::SendEntDim);
-    case k::Solid2:
-      return send(EntSld2, EntSld2N, &TJGdata::SendEntSld2);
-    case k::Solid3:
-      return send(EntSld3, EntSld3N, &TJGdata::SendEntSld3);
-    case k::Solid4:
-      return send(EntSld4, EntSld4N, &TJGdata::SendEntSld4);
-    case k::SolidC:
-      return send(EntSldC, EntSldCN, &TJGdata::SendEntSldC);
-    case k::SolidE:
-      return send(EntSldE, EntSldEN, &TJGdata::SendEntSldE);
-    case k::SolidO:
-      return send(EntSldO, EntSldON, &TJGdata::SendEntSldO);
-    case k::SolidG:
-      return send(EntSldG, EntSldGN, &TJGdata::SendEntSldG);
-    default:  // block references are not written back; unknown codes are skipped
-      return;
+void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows,
+                  int& group) {
+  SendPlacing(d, r.att, o);
+  SendLineLook(d, r.att, o);
+  if (r.CrvNo > 0 && r.CrvNo != group) {  // "pl" before the attribute bits
+    d.S_PLineStart();
+    group = r.CrvNo;
   }
+  WithBits(d, r.att.Attr, [&] { d.S_Line(r.x1, r.y1, r.x2, r.y2); });
+  if (group > 0 && anotherFollows) return;
+  if (group > 0) d.S_PLineEnd();
+  group = 0;
 }
-
-namespace {
 
 /// A line of a polyline group, met in the first pass of S_EntAllp: its group, its place in
 /// EntNo and its record.
@@ -247,7 +228,9 @@ struct GroupedLine {
   }
 };
 
-}  // namespace
+}  // namespace exchange_detail
+
+using exchange_detail::EntOverrides;
 
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
   const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
@@ -255,11 +238,11 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
   // Bounded by the storage too: DataFree releases it and leaves the count.
   const int n = std::min(EntN, static_cast<int>(EntNo.size()));
   for (int i = 0; i < n; ++i) {
-    if (EscapeAt(i)) {
+    if (exchange_detail::EscapeAt(i)) {
       StopJwwGaibu();
       break;
     }
-    SendEnt(EntNo[static_cast<std::size_t>(i)], o);
+    exchange_detail::SendEnt(*this, EntNo[static_cast<std::size_t>(i)], o);
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
@@ -272,21 +255,21 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
   bool escaped = false;
 
   // First pass: everything but the lines of groups, which are only gathered.
-  std::vector<GroupedLine> grouped;
+  std::vector<exchange_detail::GroupedLine> grouped;
   const int n = std::min(EntN, static_cast<int>(EntNo.size()));
   for (int i = 0; i < n; ++i) {
-    if (EscapeAt(i)) {
+    if (exchange_detail::EscapeAt(i)) {
       escaped = true;
       break;
     }
     const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
     if (e.yn != entity_kind::Line) {
-      SendEnt(e, o);
-    } else if (const TJwwEntLine* r = Stored(EntLine, EntLineN, e.no)) {
+      exchange_detail::SendEnt(*this, e, o);
+    } else if (const TJwwEntLine* r = EntityAt<entity_kind::Line>(*this, e.no)) {
       if (r->CrvNo > 0) {
         grouped.push_back({r->CrvNo, i, r});
       } else {
-        SendEntLineP(*r, o, false, group);
+        exchange_detail::SendEntLineP(*this, *r, o, false, group);
       }
     }
   }
@@ -307,7 +290,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
         group = 0;
       }
       const bool anotherFollows = k + 1 < grouped.size() && grouped[k + 1].group == g;
-      SendEntLineP(*grouped[k].line, o, anotherFollows, group);
+      exchange_detail::SendEntLineP(*this, *grouped[k].line, o, anotherFollows, group);
     }
   }
 

@@ -71,14 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // same text in UTF-16 or UTF-8 load the same values (each takes its own decoding path).
   if (!HasMark(bytes)) {
     const std::u16string text = platform::AnsiToUtf16(bytes.substr(0, bytes.find('\0')));
-    const fuzz_checks::Description want(d);
     TJGdata utf16;
     fuzz_checks::Load(utf16, AsUtf16(text));
-    fuzz_checks::Expect(fuzz_checks::Description(utf16) == want,
+    fuzz_checks::Expect(fuzz_checks::SameLoad(utf16, d),
                         "the ANSI file and its UTF-16 twin load the same values");
     TJGdata utf8;
     fuzz_checks::Load(utf8, AsUtf8(text));
-    fuzz_checks::Expect(fuzz_checks::Description(utf8) == want,
+    fuzz_checks::Expect(fuzz_checks::SameLoad(utf8, d),
                         "the ANSI file and its UTF-8 twin load the same values");
   }
   return 0;

@@ -12,10 +12,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "checks.h"
+#include "entity_kinds.h"
 #include "platform.h"
 #include "temp_folder.h"
 #include "utf8.h"
@@ -23,14 +25,6 @@
 namespace {
 
 std::u16string g_path;  // the saved file, in a folder of its own
-
-// One entity command; notes whether it appended anything to the buffer.
-template <class Emit>
-void Entity(TJGdata& d, std::vector<bool>& written, Emit emit) {
-  const int before = d.t_MemN;
-  emit();
-  written.push_back(d.t_MemN > before);
-}
 
 void Attributes(TJGdata& d, const TJwwEntAttr& a) {
   d.S_LGrp(a.LGrp);
@@ -47,109 +41,81 @@ void TextAttributes(TJGdata& d, const TJwwEntText& t) {
   d.S_Font(t.fo);
 }
 
+// The attribute records this check writes before an entity: the solid colour for solids,
+// the point colour for points and marks, the text attributes for texts, the others' own.
+template <class R>
+void Before(TJGdata& d, const R& r) {
+  if constexpr (requires { r.Color; }) {
+    d.S_SCol(r.Color);
+  } else if constexpr (std::is_same_v<R, TJwwEntPnt> || std::is_same_v<R, TJwwEntMark>) {
+    d.S_PCol(r.att.Col, 0);
+  } else if constexpr (std::is_same_v<R, TJwwEntText>) {
+    TextAttributes(d, r);
+  } else if constexpr (std::is_same_v<R, TJwwEntDim>) {
+    Attributes(d, r.lin.att);
+    TextAttributes(d, r.txt);
+  } else {
+    Attributes(d, r.att);
+  }
+}
+
+// Each kind's output command with the stored values: the check's own calls, kept apart
+// from the re-emission's on purpose, so that the write-back it compares with stays independent.
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntLine& r) {
+  d.S_Line(r.x1, r.y1, r.x2, r.y2);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntCircle& r) {
+  d.S_Circle(r.cx, r.cy, r.cr);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntArc& r) {
+  d.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntText& r) {
+  d.S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntPnt& r) { d.S_Ten(r.px, r.py); }
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntMark& r) {
+  d.S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntDim& r) {
+  d.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2,
+          r.txt.st);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r) {
+  d.S_Solid2(r.x1, r.y1, r.x2, r.y2);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntSld3& r) {
+  d.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
+}
+void Command(TJGdata& d, entity_kind::Code, const TJwwEntSld4& r) {
+  d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+}
+void Command(TJGdata& d, entity_kind::Code k, const TJwwEntSldC& r) {
+  if (k == entity_kind::SolidC) return d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+  d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
+}
+void Command(TJGdata& d, entity_kind::Code k, const TJwwEntSldD& r) {
+  if (k == entity_kind::SolidO) return d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+  d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
+}
+
 // Writes the store in arrival order; returns, for every EntNo entry, whether its entity
 // record was written.
 std::vector<bool> WriteBack(TJGdata& d) {
   d.S_Init();
   d.S_Area();
-  std::vector<bool> n;
+  std::vector<bool> written(static_cast<std::size_t>(d.EntN), false);
   for (int i = 0; i < d.EntN; ++i) {
-    const int k = d.EntNo[i].no;
-    switch (d.EntNo[i].yn) {
-      case entity_kind::Line: {
-        const auto& r = d.EntLine[k];
-        Attributes(d, r.att);
-        Entity(d, n, [&] { d.S_Line(r.x1, r.y1, r.x2, r.y2); });
-        break;
+    VisitEntity(d, d.EntNo[i], [&](entity_kind::Code kind, const auto& r) {
+      if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(r)>, TJwwEntBlk>) {
+        Before(d, r);  // blocks have no output command
+        const int before = d.t_MemN;
+        Command(d, kind, r);
+        written[static_cast<std::size_t>(i)] = d.t_MemN > before;
       }
-      case entity_kind::Circle: {
-        const auto& r = d.EntCirc[k];
-        Attributes(d, r.att);
-        Entity(d, n, [&] { d.S_Circle(r.cx, r.cy, r.cr); });
-        break;
-      }
-      case entity_kind::Arc: {
-        const auto& r = d.EntArc[k];
-        Attributes(d, r.att);
-        Entity(d, n, [&] { d.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka); });
-        break;
-      }
-      case entity_kind::Text: {
-        const auto& r = d.EntText[k];
-        TextAttributes(d, r);
-        Entity(d, n, [&] { d.S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st); });
-        break;
-      }
-      case entity_kind::Point: {
-        const auto& r = d.EntPnt[k];
-        d.S_PCol(r.att.Col, 0);
-        Entity(d, n, [&] { d.S_Ten(r.px, r.py); });
-        break;
-      }
-      case entity_kind::Mark: {
-        const auto& r = d.EntMark[k];
-        d.S_PCol(r.att.Col, 0);
-        Entity(d, n, [&] { d.S_Mark(r.px, r.py, r.bai, r.ang, r.cod); });
-        break;
-      }
-      case entity_kind::Dimension: {
-        const auto& r = d.EntDim[k];
-        Attributes(d, r.lin.att);
-        TextAttributes(d, r.txt);
-        Entity(d, n, [&] {
-          d.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2,
-                  r.txt.st);
-        });
-        break;
-      }
-      case entity_kind::Solid2: {
-        const auto& r = d.EntSld2[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_Solid2(r.x1, r.y1, r.x2, r.y2); });
-        break;
-      }
-      case entity_kind::Solid3: {
-        const auto& r = d.EntSld3[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3); });
-        break;
-      }
-      case entity_kind::Solid4: {
-        const auto& r = d.EntSld4[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4); });
-        break;
-      }
-      case entity_kind::SolidC: {
-        const auto& r = d.EntSldC[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
-        break;
-      }
-      case entity_kind::SolidE: {
-        const auto& r = d.EntSldE[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl); });
-        break;
-      }
-      case entity_kind::SolidO: {
-        const auto& r = d.EntSldO[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
-        break;
-      }
-      case entity_kind::SolidG: {
-        const auto& r = d.EntSldG[k];
-        d.S_SCol(r.Color);
-        Entity(d, n, [&] { d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri); });
-        break;
-      }
-      default:  // blocks have no output command
-        n.push_back(false);
-        break;
-    }
+    });
   }
-  return n;
+  return written;
 }
 
 // Saves the buffer and loads the saved file into again; false when a value next to the

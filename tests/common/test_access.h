@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "JwwGaibu.h"
+#include "reemission.h"
 
 struct TJGdataTestAccess {
   // The reader.
@@ -32,13 +33,13 @@ struct TJGdataTestAccess {
   static int ColNoToRGB(TJGdata& d, int n) { return d.ColNoToRGB(n); }
 
   // The re-emission's per-entity steps.
-  using EntOverrides = TJGdata::EntOverrides;
+  using EntOverrides = exchange_detail::EntOverrides;
   static void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
-    d.SendEnt(entry, o);
+    exchange_detail::SendEnt(d, entry, o);
   }
   static void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o,
                            bool anotherFollows, int& group) {
-    d.SendEntLineP(r, o, anotherFollows, group);
+    exchange_detail::SendEntLineP(d, r, o, anotherFollows, group);
   }
 
   // The emit-next flags.

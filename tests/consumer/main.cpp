@@ -1,5 +1,5 @@
-// Loads an exchange file, appends two lines with the host's current attributes and saves it,
-// through the installed headers and libraries only. Usage: consumer <folder>; exit code 0
+// Loads an exchange file, appends two lines with the host's current attributes, saves it and
+// walks what the saved file holds, through the installed headers and libraries only. Usage: consumer <folder>; exit code 0
 // when the saved file reads as expected.
 #include <cstdio>
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -30,8 +31,16 @@ int main(int argc, char** argv) {
   std::ifstream in(file, std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::printf("%s", saved.c_str());
+
+  // The saved file read back: its two lines, met by the walk over the store.
+  TJGdata again;
+  again.OpenTempFile(name);
+  int lines = 0;
+  ForEachEntity(again, [&](entity_kind::Code kind, const auto&) {
+    if (EntityKindName(kind) == "line") ++lines;
+  });
   return saved.find("\n100 0 100 50\r\n") != std::string::npos &&
-                 saved.find("lc5\r\n") != std::string::npos
+                 saved.find("lc5\r\n") != std::string::npos && lines == 2
              ? 0
              : 1;
 }

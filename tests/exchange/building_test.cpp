@@ -12,90 +12,34 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "access.h"
+#include "entity_kinds.h"
 
 namespace {
 
 using exchange_test::Access;
 
-// ---- Comparing stored records ---------------------------------------------------------
+// ---- Comparing stored entities ---------------------------------------------------------
 
-auto Tie(const TJwwEntAttr& a) {
-  return std::make_tuple(a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr);
-}
-auto Tie(const TJwwEntLine& e) {
-  return std::make_tuple(Tie(e.att), e.CrvNo, e.x1, e.y1, e.x2, e.y2);
-}
-auto Tie(const TJwwEntCircle& e) { return std::make_tuple(Tie(e.att), e.cx, e.cy, e.cr); }
-auto Tie(const TJwwEntArc& e) {
-  return std::make_tuple(Tie(e.att), e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
-}
-auto Tie(const TJwwEntText& e) {
-  return std::make_tuple(Tie(e.att), e.no, e.cc, e.cn, e.mw, e.mh, e.md, e.x1, e.y1, e.x2, e.y2,
-                         e.fo, e.st);
-}
-auto Tie(const TJwwEntPnt& e) { return std::make_tuple(Tie(e.att), e.px, e.py); }
-auto Tie(const TJwwEntMark& e) {
-  return std::make_tuple(Tie(e.att), e.px, e.py, e.bai, e.ang, e.cod);
-}
-auto Tie(const TJwwEntDim& e) { return std::make_tuple(Tie(e.att), Tie(e.lin), Tie(e.txt)); }
-auto Tie(const TJwwEntBlk& e) { return std::make_tuple(Tie(e.att), e.px, e.py, e.nam); }
-auto Tie(const TJwwEntSld2& e) {
-  return std::make_tuple(Tie(e.att), e.Color, e.x1, e.y1, e.x2, e.y2);
-}
-auto Tie(const TJwwEntSld3& e) {
-  return std::make_tuple(Tie(e.att), e.Color, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
-}
-auto Tie(const TJwwEntSld4& e) {
-  return std::make_tuple(Tie(e.att), e.Color, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
-}
-auto Tie(const TJwwEntSldC& e) {
-  return std::make_tuple(Tie(e.att), e.Color, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-}
-auto Tie(const TJwwEntSldD& e) {
-  return std::make_tuple(Tie(e.att), e.Color, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-}
-
-template <class T>
-void ExpectSameList(const char* name, int na, const std::vector<T>& a, int nb,
-                    const std::vector<T>& b) {
-  SCOPED_TRACE(name);
-  ASSERT_EQ(na, nb);
-  for (int i = 0; i < na; ++i) EXPECT_EQ(Tie(a[i]), Tie(b[i])) << "entry " << i;
-}
-
-/// The same entity sequence and the same records in every list.
+/// The same entity sequence and the same entities in every list.
 void ExpectSameStore(const TJGdata& a, const TJGdata& b) {
   ASSERT_EQ(a.EntN, b.EntN);
-  for (int i = 0; i < a.EntN; ++i) {
-    EXPECT_EQ(a.EntNo[i].yn, b.EntNo[i].yn) << "entry " << i;
-    EXPECT_EQ(a.EntNo[i].no, b.EntNo[i].no) << "entry " << i;
-  }
-  ExpectSameList("lines", a.EntLineN, a.EntLine, b.EntLineN, b.EntLine);
-  ExpectSameList("circles", a.EntCircN, a.EntCirc, b.EntCircN, b.EntCirc);
-  ExpectSameList("arcs", a.EntArcN, a.EntArc, b.EntArcN, b.EntArc);
-  ExpectSameList("texts", a.EntTextN, a.EntText, b.EntTextN, b.EntText);
-  ExpectSameList("points", a.EntPntN, a.EntPnt, b.EntPntN, b.EntPnt);
-  ExpectSameList("marks", a.EntMarkN, a.EntMark, b.EntMarkN, b.EntMark);
-  ExpectSameList("dimensions", a.EntDimN, a.EntDim, b.EntDimN, b.EntDim);
-  ExpectSameList("blocks", a.EntBlkN, a.EntBlk, b.EntBlkN, b.EntBlk);
-  ExpectSameList("sl 2", a.EntSld2N, a.EntSld2, b.EntSld2N, b.EntSld2);
-  ExpectSameList("sl 3", a.EntSld3N, a.EntSld3, b.EntSld3N, b.EntSld3);
-  ExpectSameList("sl 4", a.EntSld4N, a.EntSld4, b.EntSld4N, b.EntSld4);
-  ExpectSameList("sc", a.EntSldCN, a.EntSldC, b.EntSldCN, b.EntSldC);
-  ExpectSameList("se", a.EntSldEN, a.EntSldE, b.EntSldEN, b.EntSldE);
-  ExpectSameList("so", a.EntSldON, a.EntSldO, b.EntSldON, b.EntSldO);
-  ExpectSameList("sg", a.EntSldGN, a.EntSldG, b.EntSldGN, b.EntSldG);
+  for (int i = 0; i < a.EntN; ++i) EXPECT_EQ(a.EntNo[i], b.EntNo[i]) << "entry " << i;
+  ForEachKind([&](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(K::name);
+    ASSERT_EQ(a.*K::count, b.*K::count);
+    for (int i = 0; i < a.*K::count; ++i) EXPECT_EQ((a.*K::list)[i], (b.*K::list)[i]) << i;
+  });
 }
 
 /// Sum of the fifteen list counts.
 int ListCounts(const TJGdata& d) {
-  return d.EntLineN + d.EntCircN + d.EntArcN + d.EntTextN + d.EntPntN + d.EntMarkN + d.EntDimN +
-         d.EntBlkN + d.EntSld2N + d.EntSld3N + d.EntSld4N + d.EntSldCN + d.EntSldEN + d.EntSldON +
-         d.EntSldGN;
+  int sum = 0;
+  ForEachKind([&](auto kind) { sum += d.*decltype(kind)::count; });
+  return sum;
 }
 
 using Build = std::function<void(TJGdata&)>;
@@ -583,7 +527,7 @@ TEST(Building, AttributesStayInForceAcrossEntities) {
   EXPECT_EQ(Access::IPNo(d), 12);
   const TJwwEntAttr want{12, 2, 3, 4, 5, 6, 5};
   const TJwwEntAttr* got[] = {&d.EntLine[0].att, &d.EntCirc[0].att, &d.EntSld2[0].att};
-  for (const TJwwEntAttr* a : got) EXPECT_EQ(Tie(*a), Tie(want));
+  for (const TJwwEntAttr* a : got) EXPECT_EQ(*a, want);
   EXPECT_EQ(d.EntLine[0].CrvNo, 0);
   EXPECT_EQ(d.EntPnt[0].att.Col, 8);  // the point colour
   EXPECT_EQ(d.EntPnt[0].att.Ltp, 5);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"
 #include "harness.h"
 #include "temp_folder.h"
 
@@ -44,77 +46,42 @@ std::string Describe(const TJGdata& d, const TJwwEntNo& e) {
     if (a.Col == 10) s << "rgb" << color << ' ';
     if (width) s << 'w' << a.Wid << ' ';
   };
-  const auto at = [](const auto& list, int no) -> const auto& {
-    return list[static_cast<std::size_t>(no)];
-  };
-  switch (e.yn) {
-    case entity_kind::Line: {
-      const auto& r = at(d.EntLine, e.no);
+  // Each kind's values, by its stored struct (the kind tells the shared ones apart).
+  VisitEntity(d, e, [&](entity_kind::Code kind, const auto& r) {
+    using R = std::remove_cvref_t<decltype(r)>;
+    if constexpr (std::is_same_v<R, TJwwEntLine>) {
       place(r.att, r.att.Attr), look(r.att), reals({r.x1, r.y1, r.x2, r.y2});
-      break;
-    }
-    case entity_kind::Circle: {
-      const auto& r = at(d.EntCirc, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntCircle>) {
       place(r.att, r.att.Attr), look(r.att), reals({r.cx, r.cy, r.cr});
-      break;
-    }
-    case entity_kind::Arc: {
-      const auto& r = at(d.EntArc, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntArc>) {
       place(r.att, r.att.Attr), look(r.att), reals({r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka});
-      break;
-    }
-    case entity_kind::Text: {
-      const auto& r = at(d.EntText, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntText>) {
       place(r.att, r.att.Attr), text(r);
-      break;
-    }
-    case entity_kind::Point: {
-      const auto& r = at(d.EntPnt, e.no);
-      place(r.att, r.att.Attr), s << 'p' << r.att.Col << " w" << r.att.Wid << ' ',
-          reals({r.px, r.py});
-      break;
-    }
-    case entity_kind::Mark: {
-      const auto& r = at(d.EntMark, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntPnt>) {
+      place(r.att, r.att.Attr), s << 'p' << r.att.Col << " w" << r.att.Wid << ' ';
+      reals({r.px, r.py});
+    } else if constexpr (std::is_same_v<R, TJwwEntMark>) {
       place(r.att, r.att.Attr), s << 'p' << r.att.Col << " w" << r.att.Wid << ' ';
       reals({r.px, r.py, r.bai, r.ang}), s << r.cod;
-      break;
-    }
-    case entity_kind::Dimension: {
+    } else if constexpr (std::is_same_v<R, TJwwEntDim>) {
       // Read back, the bits are the line's: the line record takes them.
-      const auto& r = at(d.EntDim, e.no);
       place(r.att, r.att.Attr | r.lin.att.Attr), look(r.lin.att);
       reals({r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2}), text(r.txt);
-      break;
-    }
-    case entity_kind::Solid2: {
-      const auto& r = at(d.EntSld2, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntSld2>) {
       solid(r.att, r.Color, true), reals({r.x1, r.y1, r.x2, r.y2});
-      break;
-    }
-    case entity_kind::Solid3: {
-      const auto& r = at(d.EntSld3, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntSld3>) {
       solid(r.att, r.Color, false), reals({r.x1, r.y1, r.x2, r.y2, r.x3, r.y3});
-      break;
-    }
-    case entity_kind::Solid4: {
-      const auto& r = at(d.EntSld4, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntSld4>) {
       solid(r.att, r.Color, false), reals({r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4});
-      break;
-    }
-    case entity_kind::SolidC:
-    case entity_kind::SolidE: {
-      const auto& r = at(e.yn == entity_kind::SolidC ? d.EntSldC : d.EntSldE, e.no);
-      solid(r.att, r.Color, e.yn == entity_kind::SolidE);
+    } else if constexpr (std::is_same_v<R, TJwwEntSldC>) {
+      solid(r.att, r.Color, kind == entity_kind::SolidE);
       reals({r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da}), s << r.fl;
-      break;
-    }
-    default: {
-      const auto& r = at(e.yn == entity_kind::SolidO ? d.EntSldO : d.EntSldG, e.no);
+    } else if constexpr (std::is_same_v<R, TJwwEntSldD>) {
       solid(r.att, r.Color, false), reals({r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri});
-      break;
+    } else {
+      ADD_FAILURE() << "a block is never re-emitted";
     }
-  }
+  });
   return s.str();
 }
 
