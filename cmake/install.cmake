@@ -16,3 +16,8 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersi
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
+
+# The inspector, beside the libraries it is built on.
+if(TARGET exchange-inspect)
+  install(TARGETS exchange-inspect RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

@@ -1,0 +1,33 @@
+// The subcommands of exchange-inspect. Each source file holds one: the work it does on
+// loaded files (called by the tests and the fuzz target too) and its command line, which
+// main.cpp registers. A command's callback leaves the program's exit status in status:
+// 0 done, 1 findings to report, 2 a file could not be read or written.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "load.h"
+
+namespace CLI {
+class App;
+}
+
+// info: a summary of one file.
+void WriteInfo(const LoadedFile& file, Output& out);
+void AddInfoCommand(CLI::App& app, int& status);
+
+// draw: an SVG picture of one or more files drawn over one another.
+struct DrawOptions {
+  int size = 1000;      ///< pixels along the longer side of the drawing
+  std::set<int> groups;  ///< layer groups to show; with layers empty too, everything
+  std::set<int> layers;  ///< layers to show, as group * 16 + layer
+};
+void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
+              Output& out);
+void AddDrawCommand(CLI::App& app, int& status);
+
+// dump: everything the object holds after loading, as JSON.
+void WriteDump(const LoadedFile& file, Output& out);
+void AddDumpCommand(CLI::App& app, int& status);

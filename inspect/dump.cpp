@@ -1,0 +1,131 @@
+// dump FILE: everything the object holds after loading, as JSON. The entities come in
+// arrival order, one to a line, each with its kind's name, its position in its list and
+// its fields under the names the library gives them.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <iostream>
+#include <type_traits>
+#include <vector>
+
+#include "commands.h"
+#include "entity_kinds.h"
+#include "records.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+struct IsSequence : std::false_type {};
+template <class T, std::size_t N>
+struct IsSequence<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsSequence<std::vector<T>> : std::true_type {};
+
+template <class T>
+Json ToJson(const T& v) {
+  if constexpr (std::is_same_v<T, std::u16string>) {
+    return Utf8(v);
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return v;
+  } else if constexpr (IsSequence<T>::value) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(ToJson(e));
+    return a;
+  } else {
+    Json o = Json::object();
+    Fields(v, [&](const char* name, const auto& member) { o[name] = ToJson(member); });
+    return o;
+  }
+}
+
+// The position of a stored record in the list of its kind.
+template <class R>
+std::ptrdiff_t PositionOf(const TJGdata& jg, entity_kind::Code kind, const R& r) {
+  std::ptrdiff_t no = -1;
+  ForEachKind([&](auto k) {
+    using Kind = decltype(k);
+    if constexpr (std::is_same_v<typename Kind::Record, R>) {
+      if (Kind::code == kind) no = &r - (jg.*Kind::list).data();
+    }
+  });
+  return no;
+}
+
+std::string Text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+void WriteDump(const LoadedFile& file, Output& out) {
+  const TJGdata& jg = *file.jg;
+  out << "{\n  \"file\": " << Text(file.name) << ",\n  \"loadStopped\": "
+      << (file.stopped.empty() ? "null" : Text(file.stopped)) << ",\n";
+
+  Json values = ToJson(jg);
+  Json types = Json::array();
+  for (int k = 1; k <= 10; ++k) {
+    Json t = {{"type", k}};
+    t.update(ToJson(jg.Mojisyu[static_cast<std::size_t>(k)]));
+    types.push_back(t);
+  }
+  values["Mojisyu"] = types;
+  // Index points by number: the ones given, and any other entry that is not cleared.
+  Json points = Json::array();
+  for (std::size_t n = 0; n < jg.IPoints.size(); ++n) {
+    const TJwwIndPoint& p = jg.IPoints[n];
+    if (!p.flg && p.x == 0 && p.y == 0 && p.sta == 0) continue;
+    Json e = {{"no", n}};
+    e.update(ToJson(p));
+    points.push_back(e);
+  }
+  values["IPoints"] = points;
+  out << "  \"values\": " << Text(values) << ",\n";
+
+  Json counts = {{"EntN", jg.EntN}};
+  ForEachKind([&](auto kind) {
+    using Kind = decltype(kind);
+    counts[std::string(Kind::name)] = jg.*Kind::count;
+  });
+  out << "  \"counts\": " << Text(counts) << ",\n";
+
+  out << "  \"entities\": [";
+  bool first = true;
+  ForEachEntity(jg, [&](entity_kind::Code kind, const auto& r) {
+    Json e = {{"kind", EntityKindName(kind)}, {"no", PositionOf(jg, kind, r)}};
+    e.update(ToJson(r));
+    out << (first ? "\n    " : ",\n    ") << Text(e);
+    first = false;
+  });
+  out << (first ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+void AddDumpCommand(CLI::App& app, int& status) {
+  auto* cmd = app.add_subcommand(
+      "dump", "Everything the exchange object holds after loading, as JSON: header values, "
+              "tables, current attributes, index points, and the entities in arrival order");
+  auto name = std::make_shared<std::string>();
+  auto output = std::make_shared<std::string>("-");
+  cmd->add_option("FILE", *name, "the exchange file")->required();
+  cmd->add_option("-o,--output", *output, "where to write the JSON (default: standard output)");
+  cmd->callback([name, output, &status] {
+    LoadedFile file;
+    std::string error;
+    OutputFile target;
+    if (!LoadFile(*name, false, file, error) || !target.Open(*output, error)) {
+      std::cerr << "exchange-inspect: " << error << '\n';
+      status = 2;
+      return;
+    }
+    if (!file.stopped.empty()) std::cerr << "exchange-inspect: " << *name << ": " << file.stopped << '\n';
+    Output out(target.Stream());
+    WriteDump(file, out);
+    if (!target.Close(out, error)) {
+      std::cerr << "exchange-inspect: " << error << '\n';
+      status = 2;
+      return;
+    }
+    status = 0;
+  });
+}

@@ -1,0 +1,158 @@
+#include "geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// The angle t (degrees) normalised into [start, start + 360).
+double Into(double t, double start) {
+  double d = std::fmod(t - start, 360.0);
+  if (d < 0) d += 360;
+  return start + d;
+}
+
+}  // namespace
+
+void Box::Add(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  x1 = std::min(x1, x);
+  y1 = std::min(y1, y);
+  x2 = std::max(x2, x);
+  y2 = std::max(y2, y);
+}
+
+void Box::Add(const Box& b) {
+  if (b.Empty()) return;
+  Add(b.x1, b.y1);
+  Add(b.x2, b.y2);
+}
+
+void Ellipse::At(double t, double& x, double& y) const {
+  const double c = std::cos(t * kDegree), s = std::sin(t * kDegree);
+  const double ck = std::cos(tilt * kDegree), sk = std::sin(tilt * kDegree);
+  x = cx + a * c * ck - b * s * sk;
+  y = cy + a * c * sk + b * s * ck;
+}
+
+Sweep ArcSweep(double sa, double ea) {
+  if (!std::isfinite(sa) || !std::isfinite(ea)) return {};
+  double d = std::fmod(ea - sa, 360.0);
+  if (d <= 0) d += 360;
+  return {sa, d};
+}
+
+Sweep SectorSweep(double sa, double da) {
+  if (!std::isfinite(sa) || !std::isfinite(da) || da == 0 || std::abs(da) >= 360) return {sa, 360};
+  return da > 0 ? Sweep{sa, da} : Sweep{sa + da, -da};
+}
+
+Ellipse ArcEllipse(const TJwwEntArc& r) { return SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka); }
+
+Ellipse SolidEllipse(double cx, double cy, double r, double he, double ka) {
+  return {cx, cy, std::abs(r), std::abs(r) * he, ka};
+}
+
+int CharCount(std::u16string_view s) {
+  int n = 0;
+  for (const char16_t c : s) n += (c >= 0xDC00 && c <= 0xDFFF) ? 0 : 1;
+  return n;
+}
+
+double TextScale(const TJGdata& jg, const TJwwEntAttr& att) {
+  if (att.LGrp < 0 || att.LGrp >= static_cast<int>(jg.LGrpScale.size())) return 1;
+  const double s = jg.LGrpScale[static_cast<std::size_t>(att.LGrp)];
+  return std::isfinite(s) && s > 0 ? s : 1;
+}
+
+TextFrame FrameOf(const TJwwEntText& t, double scale) {
+  const int n = CharCount(t.st);
+  TextFrame f;
+  f.x = t.x1;
+  f.y = t.y1;
+  f.angle = (t.x2 == 0 && t.y2 == 0) ? 0 : std::atan2(t.y2, t.x2) / kDegree;
+  f.length = n > 0 ? (n * t.mw + (n - 1) * t.md) * scale : 0;
+  f.height = t.mh * scale;
+  return f;
+}
+
+void AddTo(Box& box, const Ellipse& e, const Sweep& s, bool withCentre) {
+  double x = 0, y = 0;
+  const double end = s.start + std::min(s.sweep, 360.0);
+  e.At(s.start, x, y);
+  box.Add(x, y);
+  e.At(end, x, y);
+  box.Add(x, y);
+  if (withCentre && !s.Full()) box.Add(e.cx, e.cy);
+  // Where x and where y turn: the derivatives of At vanish there, and half a turn on.
+  const double ck = std::cos(e.tilt * kDegree), sk = std::sin(e.tilt * kDegree);
+  const double turns[] = {std::atan2(-e.b * sk, e.a * ck) / kDegree,
+                          std::atan2(e.b * ck, e.a * sk) / kDegree};
+  for (const double t0 : turns) {
+    for (const double t : {t0, t0 + 180}) {
+      if (!std::isfinite(t)) continue;
+      const double u = Into(t, s.start);
+      if (s.Full() || u <= end) {
+        e.At(u, x, y);
+        box.Add(x, y);
+      }
+    }
+  }
+}
+
+void AddTo(Box& box, const TJwwEntLine& r) {
+  box.Add(r.x1, r.y1);
+  box.Add(r.x2, r.y2);
+}
+
+void AddTo(Box& box, const TJwwEntCircle& r) {
+  const double cr = std::abs(r.cr);
+  box.Add(r.cx - cr, r.cy - cr);
+  box.Add(r.cx + cr, r.cy + cr);
+}
+
+void AddTo(Box& box, const TJwwEntArc& r) { AddTo(box, ArcEllipse(r), ArcSweep(r.sa, r.ea)); }
+
+void AddTo(Box& box, const TJwwEntText& r, double scale) {
+  const TextFrame f = FrameOf(r, scale);
+  const double c = std::cos(f.angle * kDegree), s = std::sin(f.angle * kDegree);
+  for (const double along : {0.0, f.length}) {
+    for (const double up : {0.0, f.height}) box.Add(f.x + along * c - up * s, f.y + along * s + up * c);
+  }
+}
+
+void AddTo(Box& box, const TJwwEntPnt& r) { box.Add(r.px, r.py); }
+void AddTo(Box& box, const TJwwEntMark& r) { box.Add(r.px, r.py); }
+void AddTo(Box& box, const TJwwEntBlk& r) { box.Add(r.px, r.py); }
+
+void AddTo(Box& box, const TJwwEntSld2& r) {
+  box.Add(r.x1, r.y1);
+  box.Add(r.x2, r.y2);
+}
+
+void AddTo(Box& box, const TJwwEntSld3& r) {
+  box.Add(r.x1, r.y1);
+  box.Add(r.x2, r.y2);
+  box.Add(r.x3, r.y3);
+}
+
+void AddTo(Box& box, const TJwwEntSld4& r) {
+  box.Add(r.x1, r.y1);
+  box.Add(r.x2, r.y2);
+  box.Add(r.x3, r.y3);
+  box.Add(r.x4, r.y4);
+}
+
+void AddTo(Box& box, const TJwwEntSldC& r) {
+  AddTo(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), SectorSweep(r.sa, r.da), true);
+}
+
+void AddTo(Box& box, const TJwwEntSldD& r) {
+  // The outer edge holds the inner one, except for the ends of a ring's part.
+  const Sweep s = SectorSweep(r.sa, r.da);
+  AddTo(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), s);
+  AddTo(box, SolidEllipse(r.cx, r.cy, r.ri, r.he, r.ka), s);
+}

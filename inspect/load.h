@@ -1,0 +1,121 @@
+// What every subcommand shares: an exchange file named on the command line, loaded into a
+// TJGdata as a command would load it, with facts about its bytes that the object does not
+// keep (the encoding found, the number of lines); UTF-8 and UTF-16 both ways; and buffered
+// output to standard output, a file or memory.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "JwwGaibu.h"
+
+/// The encoding, as the byte-order mark at the start of the file tells it.
+enum class FileEncoding { Ansi, Utf8Mark, Utf16LE, Utf16BE };
+
+/// Plain words for an encoding ("UTF-8 with a byte-order mark", ...).
+std::string_view EncodingName(FileEncoding e);
+
+/// What the bytes of an exchange file show before the reader sees them.
+struct FileFacts {
+  FileEncoding encoding = FileEncoding::Ansi;
+  std::int64_t bytes = 0;
+  /// Lines as the reader splits them: CR LF, a lone CR and a lone LF each end one, a line
+  /// break at the very end makes no further line, a NUL ends the text.
+  std::int64_t lines = 0;
+  /// The file has the UTF-8 mark but is not valid UTF-8: the reader sees no text at all.
+  bool invalidUtf8 = false;
+};
+
+/// Counts the lines of an exchange file fed in pieces of any size, without holding it.
+class FactsScanner {
+public:
+  void Feed(std::string_view bytes);
+  FileFacts Finish();
+
+private:
+  void Start();
+  void Body(std::string_view bytes);
+  void Unit(char16_t u);
+  void Utf8Byte(unsigned char b);
+
+  FileFacts facts_;
+  std::string head_;  // the first bytes, until the mark is known
+  bool started_ = false;
+  int oddByte_ = -1;  // UTF-16: the first byte of a unit not yet complete
+  bool ended_ = false, afterCr_ = false, pendingText_ = false;
+  int utf8Need_ = 0;                          // continuation bytes still to come
+  unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next one
+};
+
+/// An exchange file loaded for inspection.
+struct LoadedFile {
+  std::string name;  ///< as given on the command line (UTF-8)
+  std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
+  FileFacts facts;       ///< filled only when asked for
+  std::string stopped;   ///< the load stopped at a real beyond the double range: the reason
+};
+
+/// Loads the file called name (UTF-8) with OpenTempFile; with scan, also reads its bytes
+/// for the facts. Returns false, with the reason in error, when the file cannot be read.
+bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error);
+
+/// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(std::u16string_view text);
+/// UTF-8 to UTF-16; each invalid sequence becomes U+FFFD.
+std::u16string Utf16(std::string_view text);
+/// A number in the form the exchange file uses (FloatToText), as UTF-8.
+std::string Number(double x);
+
+/// Buffered output to a stream, or kept in memory when there is none (tests, fuzzing).
+class Output {
+public:
+  explicit Output(std::ostream* to = nullptr) : to_(to) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { Flush(); }
+
+  Output& operator<<(std::string_view s) {
+    text_.append(s);
+    if (to_ != nullptr && text_.size() >= kChunk) Flush();
+    return *this;
+  }
+  Output& operator<<(char c) {
+    text_.push_back(c);
+    return *this;
+  }
+  /// An integer in decimal.
+  Output& Int(std::int64_t n);
+  /// x rounded to two decimals, shortest form ("12.5", "-3", "0.25"); a value that is not
+  /// finite is written as 0, a huge one is clamped to +-1e9.
+  Output& Fixed2(double x);
+  /// Hands what is buffered to the stream; false once a write has failed.
+  bool Flush();
+  /// Everything written, when there is no stream.
+  const std::string& Text() const { return text_; }
+
+private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  std::ostream* to_;
+  std::string text_;
+  bool failed_ = false;
+};
+
+/// The file a subcommand writes: the named file (UTF-8 name, wide on Windows), or standard
+/// output for "-".
+class OutputFile {
+public:
+  /// Creates the file; false with the reason in error when it cannot.
+  bool Open(const std::string& name, std::string& error);
+  std::ostream* Stream() { return stream_; }
+  /// Flushes out and closes; when something failed, removes the file and returns false.
+  bool Close(Output& out, std::string& error);
+
+private:
+  std::string name_;
+  std::unique_ptr<std::ofstream> file_;
+  std::ostream* stream_ = nullptr;
+};

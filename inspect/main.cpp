@@ -1,0 +1,40 @@
+// exchange-inspect: see inside an exchange file. One subcommand per source file, each
+// registered below with one line.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+#include "commands.h"
+#include "console.h"
+
+int main(int argc, char** argv) {
+  SetUpConsole();
+  CLI::App app(
+      "See inside an exchange file as the exchange library loads it.\n"
+      "Coordinates and lengths are shown in the host's own units; angles are taken as degrees,\n"
+      "counter-clockwise (the format itself names no unit). The format is described in\n"
+      "docs/format.md beside the library guide.",
+      "exchange-inspect");
+  app.require_subcommand(1);
+  int status = 0;
+
+  AddInfoCommand(app, status);
+  AddDrawCommand(app, status);
+  AddDumpCommand(app, status);
+
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  pointers.reserve(args.size());
+  for (const std::string& a : args) pointers.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  } catch (const std::exception& e) {
+    std::cerr << "exchange-inspect: " << e.what() << '\n';
+    return 2;
+  }
+  return status;
+}

@@ -1,0 +1,186 @@
+// The inspector's own logic: what it reads from a file's bytes, the extents of curved
+// entities, and the dump read back into the library's records.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "commands.h"
+#include "entity_kinds.h"
+#include "geometry.h"
+#include "load.h"
+#include "records.h"
+
+namespace {
+
+// ---- The facts of the bytes
+
+TEST(InspectFacts, EncodingAndLines) {
+  using E = FileEncoding;
+  struct Case {
+    std::string_view bytes;
+    E encoding;
+    int lines;
+    bool invalid;
+  };
+  constexpr std::string_view kUtf16Le("\xFF\xFE" "a\0\r\0b\0\n\0" "c\0", 12);
+  constexpr std::string_view kUtf16Be("\xFE\xFF" "\0a\0\r\0\n", 8);
+  constexpr std::string_view kNul("a\nb\0c\nd\n", 8);
+  const Case cases[] = {
+      // Line ends: CR LF, a lone CR and a lone LF each end a line; a break at the end adds
+      // none; an empty line inside counts.
+      {"", E::Ansi, 0, false},
+      {"a", E::Ansi, 1, false},
+      {"a\r\nb\rc\nd\r\n", E::Ansi, 4, false},
+      {"a\n\nb", E::Ansi, 3, false},
+      {"\n", E::Ansi, 1, false},
+      {kNul, E::Ansi, 2, false},  // a NUL ends the text
+      // The marks.
+      {"\xEF\xBB\xBF" "a\r\nb", E::Utf8Mark, 2, false},
+      {"\xEF\xBB\xBF", E::Utf8Mark, 0, false},
+      {"\xEF\xBB", E::Ansi, 1, false},
+      {kUtf16Le, E::Utf16LE, 3, false},
+      {kUtf16Be, E::Utf16BE, 1, false},
+      {"\xFF\xFE" "a", E::Utf16LE, 1, false},  // an odd last byte is one character
+      {"\xFF\xFE", E::Utf16LE, 0, false},
+      // With the UTF-8 mark, text that is not UTF-8 is no text at all.
+      {"\xEF\xBB\xBF" "a\n\xC3(\n", E::Utf8Mark, 0, true},
+      {"\xEF\xBB\xBF" "a\n\xED\xA0\x80", E::Utf8Mark, 0, true},  // a surrogate
+      {"\xEF\xBB\xBF" "a\n\xE6\x96", E::Utf8Mark, 0, true},      // cut short
+      {"\xEF\xBB\xBF" "\xE6\x96\x87\n\xF0\x9F\x98\x80", E::Utf8Mark, 2, false},
+      // Without a mark, bytes that are not UTF-8 are the code page's business.
+      {"\x93\xFA\x96\x7B\r\n\x8C\xEA", E::Ansi, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    // Whole, and one byte at a time: the pieces must not matter.
+    FactsScanner whole, bytewise;
+    whole.Feed(c.bytes);
+    for (const char b : c.bytes) bytewise.Feed(std::string_view(&b, 1));
+    for (FactsScanner* s : {&whole, &bytewise}) {
+      const FileFacts f = s->Finish();
+      EXPECT_EQ(f.encoding, c.encoding);
+      EXPECT_EQ(f.lines, c.lines);
+      EXPECT_EQ(f.invalidUtf8, c.invalid);
+      EXPECT_EQ(f.bytes, static_cast<std::int64_t>(c.bytes.size()));
+    }
+  }
+}
+
+TEST(InspectText, Utf8BothWays) {
+  EXPECT_EQ(Utf8(u"図面 a"), "図面 a");
+  EXPECT_EQ(Utf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(Utf16("図面 a"), u"図面 a");
+  EXPECT_EQ(Utf16("\xF0\x9F\x98\x80"), u"\U0001F600");
+  EXPECT_EQ(Utf16("a\xC3(b"), u"a\xFFFD(b");
+  EXPECT_EQ(Utf16("\xE6\x96"), u"\xFFFD");
+}
+
+// ---- Extents of the curved shapes
+
+TEST(InspectGeometry, ExtentsOfCurves) {
+  struct Case {
+    const char* what;
+    Ellipse e;
+    Sweep s;
+    bool centre;
+    Box want;
+  };
+  const double r = 0.70710678118654752;
+  const Case cases[] = {
+      {"quarter circle", {0, 0, 1, 1, 0}, ArcSweep(0, 90), false, {0, 0, 1, 1}},
+      {"arc over the top", {0, 0, 1, 1, 0}, ArcSweep(45, 135), false, {-r, r, r, 1}},
+      {"arc across 0 degrees", {0, 0, 1, 1, 0}, ArcSweep(270, 90), false, {0, -1, 1, 1}},
+      {"whole ellipse, flattened, tilted upright", {0, 0, 2, 1, 90}, ArcSweep(10, 10), false,
+       {-1, -2, 1, 2}},
+      {"mirrored by a negative flattening", {0, 0, 1, -1, 0}, ArcSweep(0, 90), false,
+       {0, -1, 1, 0}},
+      {"sector with its centre", {5, 5, 1, 1, 0}, SectorSweep(0, 90), true, {5, 5, 6, 6}},
+      {"sector the other way", {0, 0, 1, 1, 0}, SectorSweep(0, -90), true, {0, -1, 1, 0}},
+      {"sector of 0 degrees is whole", {0, 0, 1, 1, 0}, SectorSweep(30, 0), true, {-1, -1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Box box;
+    AddTo(box, c.e, c.s, c.centre);
+    EXPECT_NEAR(box.x1, c.want.x1, 1e-9);
+    EXPECT_NEAR(box.y1, c.want.y1, 1e-9);
+    EXPECT_NEAR(box.x2, c.want.x2, 1e-9);
+    EXPECT_NEAR(box.y2, c.want.y2, 1e-9);
+  }
+}
+
+// ---- The dump, read back
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+void FromJson(const Json& j, T& v) {
+  if constexpr (std::is_same_v<T, std::u16string>) {
+    v = Utf16(j.get<std::string>());
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    v = j.get<T>();
+  } else if constexpr (requires { v.size(); v[0]; }) {
+    if constexpr (requires { v.resize(0); }) v.resize(j.size());
+    ASSERT_EQ(j.size(), v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) FromJson(j[i], v[i]);
+  } else {
+    Fields(v, [&](const char* name, auto& member) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(j.contains(name));
+      FromJson(j[name], member);
+    });
+  }
+}
+
+std::string FixturePath(const char* name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+TEST(InspectDump, ReadBackGivesTheLoadedObject) {
+  for (const char* name : {"header.txt", "every-kind.txt"}) {
+    SCOPED_TRACE(name);
+    LoadedFile file;
+    std::string error;
+    ASSERT_TRUE(LoadFile(FixturePath(name), false, file, error)) << error;
+    const TJGdata& jg = *file.jg;
+    Output out;
+    WriteDump(file, out);
+    const Json d = Json::parse(out.Text());
+
+    // Every field by name: the read-back value equals the loaded one.
+    Fields(jg, [&](const char* field, const auto& loaded) {
+      SCOPED_TRACE(field);
+      std::remove_cvref_t<decltype(loaded)> back{};
+      FromJson(d["values"][field], back);
+      EXPECT_TRUE(back == loaded);
+    });
+    for (int k = 1; k <= 10; ++k) {
+      TJwwMojisyu back;
+      FromJson(d["values"]["Mojisyu"][static_cast<std::size_t>(k - 1)], back);
+      EXPECT_TRUE(back == jg.Mojisyu[static_cast<std::size_t>(k)]) << "text type " << k;
+    }
+    std::vector<TJwwIndPoint> points(jg.IPoints.size());
+    for (const Json& p : d["values"]["IPoints"]) FromJson(p, points[p["no"].get<std::size_t>()]);
+    EXPECT_TRUE(points == jg.IPoints);
+
+    // The entities in arrival order, each as its own record.
+    std::size_t i = 0;
+    ASSERT_EQ(d["entities"].size(), static_cast<std::size_t>(jg.EntN));
+    ForEachEntity(jg, [&](entity_kind::Code kind, const auto& loaded) {
+      const Json& e = d["entities"][i];
+      SCOPED_TRACE("entity " + std::to_string(i));
+      EXPECT_EQ(e["kind"].get<std::string>(), EntityKindName(kind));
+      EXPECT_EQ(e["no"].get<int>(), jg.EntNo[i].no);
+      std::remove_cvref_t<decltype(loaded)> back;
+      FromJson(e, back);
+      EXPECT_TRUE(back == loaded);
+      ++i;
+    });
+  }
+}
+
+}  // namespace

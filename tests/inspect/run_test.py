@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""exchange-inspect run as a user runs it: info, draw and dump on small exchange files.
+
+The pictures are checked as a person would look at them: rendered by a real SVG renderer
+(rsvg-convert), and the pixels at known places of the drawing (a line's midpoint, a
+circle's rightmost point, inside a filled solid, ink inside a text's frame) must show the
+entity's colour, or the white background where nothing may be drawn.
+
+    run_test.py PROGRAM WORK_FOLDER [--wine]
+
+With --wine, PROGRAM is the Windows program, started with wine (WINEPREFIX and the locale
+come from the environment) and given Windows paths. Prints one line per failed check and
+'N passed, N failed' at the end; exits non-zero on any failure.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
+
+program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+wine = "--wine" in sys.argv[3:]
+passed, failed = 0, 0
+
+
+def check(ok, what):
+    global passed, failed
+    if ok:
+        passed += 1
+    else:
+        failed += 1
+        print("FAILED:", what)
+
+
+def native_path(path):
+    # Wine sees the whole Linux file system as drive Z:.
+    return "Z:" + path.replace("/", "\\") if wine else path
+
+
+def run(*args):
+    """Runs the program; returns (exit status, standard output, standard error) as text."""
+    cmd = (["wine", program] if wine else [program]) + [
+        native_path(a) if a.startswith("/") else a for a in args]
+    out_path, err_path = os.path.join(work, "stdout"), os.path.join(work, "stderr")
+    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        # Files, not pipes: a Wine server started by the run could hold a pipe open.
+        status = subprocess.run(cmd, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+                                timeout=300).returncode
+    read = lambda p: open(p, "rb").read().decode("utf-8", "replace")
+    return status, read(out_path), read(err_path)
+
+
+def fixture(name, folder=None, encoding=None):
+    """A copy of a fixture in the work folder, re-encoded when asked ('cp932', 'utf-16-le')."""
+    folder = folder or work
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name if encoding is None else encoding + "-" + name)
+    data = open(os.path.join(FIXTURES, name), "rb").read()
+    if encoding is not None:
+        text = data[3:].decode("utf-8")
+        data = (b"\xff\xfe" if encoding == "utf-16-le" else b"") + text.encode(encoding)
+    open(path, "wb").write(data)
+    return path
+
+
+class Picture:
+    """An SVG written by draw, rendered, with the host's coordinates mapped to pixels."""
+
+    def __init__(self, svg_path):
+        self.root = ET.parse(svg_path).getroot()  # raises when not well-formed
+        x1, y1, x2, y2 = map(float, self.root.get("data-extents").split())
+        self.x1, self.y2 = x1, y2
+        self.scale = float(self.root.get("data-scale"))
+        self.margin = float(self.root.get("data-margin"))
+        png = svg_path + ".png"
+        tools = dict(os.environ, LC_ALL="C.UTF-8")
+        subprocess.run(["rsvg-convert", svg_path, "-o", png], check=True, env=tools)
+        self.width, self.height = map(int, subprocess.run(
+            ["convert", png, "-format", "%w %h", "info:"], capture_output=True, check=True,
+            text=True, env=tools).stdout.split())
+        self.rgb = subprocess.run(["convert", png, "-background", "white", "-flatten", "-depth",
+                                   "8", "rgb:-"], capture_output=True, check=True,
+                                  env=tools).stdout
+
+    def pixel(self, x, y):
+        """The colour at the host's point (x, y)."""
+        px = int(self.margin + (x - self.x1) * self.scale)
+        py = int(self.margin + (self.y2 - y) * self.scale)
+        if not (0 <= px < self.width and 0 <= py < self.height):
+            return None
+        i = 3 * (py * self.width + px)
+        return tuple(self.rgb[i:i + 3])
+
+    def shows(self, x, y, want, tolerance=40):
+        got = self.pixel(x, y)
+        return got is not None and all(abs(g - w) <= tolerance for g, w in zip(got, want))
+
+    def ink_in(self, x1, y1, x2, y2, want):
+        """Some pixel of the frame from (x1, y1) to (x2, y2) shows the colour."""
+        steps = 40
+        return any(self.shows(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * j / steps, want, 60)
+                   for i in range(steps + 1) for j in range(steps + 1))
+
+
+WHITE = (255, 255, 255)
+
+# every-kind.txt: each kind in its own cell of a 100 x 100 drawing, in a colour of its own.
+# (what, x, y, colour): the pixel at (x, y) must show the colour.
+EVERY_KIND = [
+    ("line: midpoint", 12.5, 12.5, (0, 0, 255)),
+    ("circle: rightmost point", 45.5, 12.5, (0, 192, 0)),
+    ("circle: centre stays empty", 37.5, 12.5, WHITE),
+    ("arc 0..180: top", 62.5, 20.5, (192, 0, 192)),
+    ("arc 0..180: bottom is not drawn", 62.5, 4.5, WHITE),
+    ("elliptic arc, flattened and tilted: halfway", 87.5 - 5 * 0.70711, 12.5 + 10 * 0.70711,
+     (255, 0, 128)),
+    ("elliptic arc: the part not drawn", 87.5 + 5, 12.5, WHITE),
+    ("point", 37.5, 37.5, (192, 192, 0)),
+    ("mark: centre", 62.5, 37.5, (255, 128, 255)),
+    ("dimension: line midpoint", 87.5, 35, (0, 0, 0)),
+    ("block reference: marker", 12.5, 62.5, (0, 128, 128)),
+    ("two-point solid: midpoint", 37.5, 62.5, (255, 0, 0)),
+    ("three-point solid: inside", 62.5, 60, (0, 255, 0)),
+    ("four-point solid in colour number 104: inside", 87.5, 62.5, (0, 0, 255)),
+    ("sc solid, quarter from 0 over 90: inside", 12.5 + 2.8, 87.5 + 2.8, (0, 0, 255)),
+    ("sc solid: outside the quarter", 12.5 - 2.8, 87.5 - 2.8, WHITE),
+    ("se solid, whole and flattened: inside", 37.5 + 6, 87.5, (255, 128, 0)),
+    ("se solid: beyond its flattened side", 37.5, 87.5 + 6, WHITE),
+    ("so ring: inside the ring", 62.5 + 6.5, 87.5, (0, 128, 128)),
+    ("so ring: its hole", 62.5, 87.5, WHITE),
+    ("sg ring, half from 0 over 180: inside", 87.5, 87.5 + 6.5, (128, 0, 128)),
+    ("sg ring: the half not drawn", 87.5, 87.5 - 6.5, WHITE),
+]
+
+
+def test_draw_every_kind():
+    src = fixture("every-kind.txt")
+    svg = os.path.join(work, "every-kind.svg")
+    status, _, err = run("draw", src, "-o", svg)
+    check(status == 0, "draw every-kind: status %d (%s)" % (status, err))
+    pic = Picture(svg)
+    check(pic.root.find("{http://www.w3.org/2000/svg}g").get("id") == "file1",
+          "draw: the file's group has the id file1")
+    # The two corner points fix the extents: the drawing fills the picture but its margin.
+    check((pic.x1, pic.y2) == (0, 100), "draw: fitted to the extents 0 .. 100")
+    for what, x, y, colour in EVERY_KIND:
+        check(pic.shows(x, y, colour), "draw: %s at (%g, %g) shows %s, not %s"
+              % (what, x, y, colour, pic.pixel(x, y)))
+    # Texts: ink of the text type's colour inside the frame (4 characters 4 wide, 0.5 apart).
+    check(pic.ink_in(5, 30, 22.5, 36, (255, 0, 0)), "draw: ink inside the text's frame")
+    check(pic.ink_in(82, 37, 90.5, 43, (255, 0, 0)), "draw: ink inside the dimension text")
+    check(not pic.ink_in(5, 40, 22.5, 46, (255, 0, 0)), "draw: no text ink above the text")
+
+
+def test_draw_layers_and_files():
+    src = fixture("every-kind.txt")
+    # The line alone is on layer group 1, layer 0.
+    cases = [(["--group", "0"], False, True), (["--layer", "1-0"], True, False),
+             (["--group", "1", "--layer", "0-0"], True, True)]
+    for options, line_shown, circle_shown in cases:
+        svg = os.path.join(work, "layers.svg")
+        status, _, err = run("draw", src, "-o", svg, *options)
+        check(status == 0, "draw %s: status %d (%s)" % (options, status, err))
+        pic = Picture(svg)
+        check(pic.shows(12.5, 12.5, (0, 0, 255)) == line_shown,
+              "draw %s: the line %s" % (options, "shown" if line_shown else "hidden"))
+        check((pic.pixel(45.5, 12.5) not in (None, WHITE)) == circle_shown,
+              "draw %s: the circle %s" % (options, "shown" if circle_shown else "hidden"))
+    status, _, _ = run("draw", src, "-o", os.path.join(work, "x.svg"), "--layer", "1")
+    check(status == 2, "draw --layer 1: a layer without its group is refused")
+
+    # Two files over one another: each in its group, each colour taken halfway to its tint.
+    second = os.path.join(work, "second.txt")
+    open(second, "wb").write(b"lc2\r\nlw6\r\n40 50 60 50\r\n")
+    svg = os.path.join(work, "two.svg")
+    status, _, err = run("draw", src, second, "-o", svg)
+    check(status == 0, "draw two files: status %d (%s)" % (status, err))
+    pic = Picture(svg)
+    ids = [g.get("id") for g in pic.root.findall("{http://www.w3.org/2000/svg}g")]
+    check(ids == ["file1", "file2"], "draw two files: groups %s" % ids)
+    check(pic.shows(12.5, 12.5, (110, 10, 157), 20), "draw two files: the first file's tint")
+    check(pic.shows(50, 50, (0, 45, 110), 20), "draw two files: the second file's tint")
+
+
+def test_info():
+    cases = [  # (encoding of the copy, what info says)
+        (None, "UTF-8 with a byte-order mark"),
+        ("cp932", "ANSI code page"),
+        ("utf-16-le", "UTF-16 little-endian"),
+    ]
+    for encoding, said in cases:
+        status, out, err = run("info", fixture("header.txt", encoding=encoding))
+        check(status == 0, "info %s: status %d (%s)" % (encoding, status, err))
+        for want in [said, "lines  40", "C:\\図面\\テスト 用\\平面図.drw", "axis angle (hk)         12.5",
+                     "layer group 2, layer B, colour 5, line type 2, width 4",
+                     "text type 0 (free: width 3, height 4, spacing 0.5, colour 6)",
+                     "font \"<ＭＳ 明朝>\"", "group 0  \"基本 設計\"", "layer A-B  \"別 層\"",
+                     "layer 2-B  \"\"  state 3  entities 3", "line  3", "text  1",
+                     "dimension  1", "index points  3 records read", "7  10 20  suffix ci",
+                     "entries 0..9: 0 255 65280 16711680"]:
+            check(want in out, "info %s: shows %r" % (encoding, want))
+    status, out, _ = run("info", fixture("every-kind.txt"))
+    check("extents  x 0 .. 100, y 0 .. 100" in out, "info: the extents of every kind")
+    check(all(("  %s  1\n" % k) in out for k in
+              ["circle", "text", "mark", "dimension", "block", "solid2", "solid3",
+               "solid4", "solidC", "solidE", "solidO", "solidG"]) and "  point  3\n" in out
+          and "  arc  2\n" in out,
+          "info: the count of each kind")
+    status, _, err = run("info", os.path.join(work, "missing.txt"))
+    check(status == 2 and "missing.txt" in err, "info on a missing file: status 2, named")
+
+
+def test_dump():
+    status, out, err = run("dump", fixture("header.txt"))
+    check(status == 0, "dump: status %d (%s)" % (status, err))
+    d = json.loads(out)
+    v = d["values"]
+    check(v["ZumenFile"] == "C:\\図面\\テスト 用\\平面図.drw" and v["Jikukaku"] == 12.5
+          and v["CurFont"] == "<ＭＳ 明朝>" and v["LayStat"][2 * 16 + 11] == 3,
+          "dump: header values and tables")
+    check([p["no"] for p in v["IPoints"]] == [7, 12, 99], "dump: the index points by number")
+    kinds = [e["kind"] for e in d["entities"]]
+    check(kinds == ["line", "line", "line", "text", "dimension"], "dump: arrival order %s" % kinds)
+    first = d["entities"][0]
+    check(first["att"]["Attr"] == 5 and first["att"]["IPNo"] == 7 and first["x2"] == 30,
+          "dump: the first line's attributes and values")
+    check(d["entities"][3]["st"] == "文字 \"と\" 空白", "dump: a text with quotes and blanks")
+    check(d["counts"]["line"] == 3 and d["counts"]["EntN"] == 5, "dump: the counts")
+
+
+def test_japanese_folder():
+    # Paths with a Japanese folder name, in and out, through every subcommand.
+    folder = os.path.join(work, "図面 フォルダ")
+    src = fixture("every-kind.txt", folder)
+    svg, js = os.path.join(folder, "絵.svg"), os.path.join(folder, "中身.json")
+    status, out, err = run("info", src)
+    check(status == 0 and "entities  18" in out, "info in a Japanese folder (%s)" % err)
+    status, _, err = run("draw", src, "-o", svg)
+    check(status == 0 and os.path.isfile(svg), "draw into a Japanese folder (%s)" % err)
+    if os.path.isfile(svg):
+        check(Picture(svg).shows(12.5, 12.5, (0, 0, 255)), "draw in a Japanese folder: the line")
+    status, _, err = run("dump", src, "-o", js)
+    check(status == 0 and os.path.isfile(js) and len(json.load(open(js))["entities"]) == 18,
+          "dump into a Japanese folder (%s)" % err)
+
+
+def test_failures():
+    status, _, err = run("draw", fixture("every-kind.txt"), "-o",
+                         os.path.join(work, "no such folder", "x.svg"))
+    check(status == 2 and "cannot be created" in err, "draw into a missing folder: status 2")
+    status, _, _ = run("frobnicate")
+    check(status == 2, "an unknown subcommand: status 2")
+    status, out, _ = run("draw", "--help")
+    check(status == 0 and "degrees" in out, "draw --help says angles are degrees")
+    status, out, _ = run("--help")
+    check(status == 0 and "docs/format.md" in out, "--help names the format reference")
+
+
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
+             test_japanese_folder, test_failures]:
+    try:
+        test()
+    except Exception as e:  # a crash of one test is a failure, the others still run
+        check(False, "%s: %s: %s" % (test.__name__, type(e).__name__, e))
+print("%d passed, %d failed" % (passed, failed))
+sys.exit(1 if failed else 0)
