@@ -19,5 +19,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
 
 # The inspector, beside the libraries it is built on.
 if(TARGET exchange-inspect)
-  install(TARGETS exchange-inspect RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # OPTIONAL: an install after building the libraries alone has no program to copy.
+  install(TARGETS exchange-inspect RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
 endif()

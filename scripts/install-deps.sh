@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool fonts-ipafont-gothic imagemagick x11-utils
   locales time python3 unzip
+  libcli11-dev nlohmann-json3-dev librsvg2-bin
 )
 
 SUDO=""

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Measures exchange-inspect on the 1,000,000-entity exchange file of the benchmarks, each
+# subcommand against info (all of them load the file first). Not part of the test run.
+#
+#   scripts/bench-inspect.sh [-n RUNS] [-e ENTITIES] [-B BUILD_DIR] [-d DATA_DIR]
+#
+#   -n RUNS      rounds of alternating runs (default 5; medians are reported)
+#   -e ENTITIES  entities in the generated file (default 1000000)
+#   -B DIR       build folder for the "bench" preset (default build/bench)
+#   -d DIR       where the generated files are kept between runs (default DIR/reader-data)
+#
+# Each round runs info, check (once the program has it), draw and dump in turn on the file in
+# code page 932, under LC_ALL=ja_JP.SJIS; wall and CPU seconds and peak memory come from
+# /usr/bin/time. Goals: check <= 1.5 x info and draw <= 2.5 x info in time; peak memory of
+# each <= 1.5 x info's. The SVG's size must grow in proportion to the entities: draw also
+# runs on a file of a quarter of the entities, and the bytes per entity of both are compared
+# (goal: within 10 % of each other). dump is shown for comparison, without a goal.
+#
+# Example, the figures of record:
+#   scripts/bench-inspect.sh -n 5
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/bench-data.sh
+
+runs=5
+entities=1000000
+build=build/bench
+data=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    -n) runs=$2; shift 2 ;;
+    -e) entities=$2; shift 2 ;;
+    -B) build=$2; shift 2 ;;
+    -d) data=$2; shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+data=${data:-$build/reader-data}
+
+bash scripts/install-deps.sh
+
+echo "== build ($build)"
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" -j 2 --target exchange-inspect >/dev/null
+program=$build/inspect/exchange-inspect
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+bench_exchange_file "$data" "$entities" cp932
+file=$exchange_file
+bench_exchange_file "$data" $((entities / 4)) cp932
+quarter=$exchange_file
+
+commands=(info draw dump)
+if "$program" check --help >/dev/null 2>&1; then commands=(info check draw dump); fi
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# measure NAME ARGS...: one run; appends wall seconds, CPU seconds and peak KB to its lists.
+measure() {
+  local name=$1
+  shift
+  # check exits 1 when it has findings: only a status above 1 is a failure.
+  local status=0
+  LC_ALL=ja_JP.SJIS /usr/bin/time -f '%e %U %S %M' -o "$scratch/$name.time" \
+    "$program" "$@" >"$scratch/$name.out" 2>"$scratch/$name.err" || status=$?
+  if [ "$status" -gt 1 ]; then
+    echo "$name failed (status $status):" >&2
+    cat "$scratch/$name.err" >&2
+    exit 1
+  fi
+  read -r wall user sys rss <"$scratch/$name.time"
+  echo "$wall" >>"$scratch/$name.wall"
+  awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$scratch/$name.cpu"
+  echo "$rss" >>"$scratch/$name.rss"
+}
+
+run() {
+  case $1 in
+    draw) measure draw draw "$file" -o "$scratch/big.svg" ;;
+    *) measure "$1" "$1" "$file" ;;
+  esac
+}
+
+echo "== $runs rounds on $(basename "$file") ($(stat -c %s "$file") bytes): ${commands[*]}"
+for ((i = 0; i < runs; i++)); do
+  # Each round starts with another command, so that none always runs on a cold cache.
+  n=${#commands[@]}
+  for ((j = 0; j < n; j++)); do run "${commands[$(((i + j) % n))]}"; done
+done
+
+printf '\n%-6s %9s %9s %9s\n' "" "wall s" "cpu s" "peak MB"
+for c in "${commands[@]}"; do
+  printf '%-6s %9.2f %9.2f %9.1f\n' "$c" "$(median <"$scratch/$c.wall")" \
+    "$(median <"$scratch/$c.cpu")" "$(awk -v k="$(median <"$scratch/$c.rss")" 'BEGIN { print k / 1024 }')"
+done
+
+ratio() {  # ratio COMMAND GOAL_TIME GOAL_MEMORY
+  awk -v cw="$(median <"$scratch/$1.wall")" -v iw="$(median <"$scratch/info.wall")" \
+    -v cc="$(median <"$scratch/$1.cpu")" -v ic="$(median <"$scratch/info.cpu")" \
+    -v cm="$(median <"$scratch/$1.rss")" -v im="$(median <"$scratch/info.rss")" \
+    -v c="$1" -v gt="$2" -v gm="$3" 'BEGIN {
+      printf "  %-5s / info  time %5.2f wall %5.2f cpu (goal <= %s)   peak memory %5.2f (goal <= %s)\n",
+        c, cw / iw, cc / ic, gt, cm / im, gm }'
+}
+echo
+echo "RATIOS"
+for c in "${commands[@]}"; do
+  case $c in
+    check) ratio check 1.5 1.5 ;;
+    draw) ratio draw 2.5 1.5 ;;
+    dump) ratio dump "-" "-" ;;
+  esac
+done
+
+# The SVG's size against the entity count: bytes per entity at N and at N / 4.
+LC_ALL=ja_JP.SJIS "$program" draw "$quarter" -o "$scratch/quarter.svg"
+counts() { sed -n 's/^entities=//p' "$1.counts"; }
+awk -v big="$(stat -c %s "$scratch/big.svg")" -v small="$(stat -c %s "$scratch/quarter.svg")" \
+  -v nb="$(counts "$file")" -v ns="$(counts "$quarter")" 'BEGIN {
+    pb = big / nb; ps = small / ns
+    printf "  SVG size  %d bytes for %d entities (%.1f per entity), %d for %d (%.1f per entity): ratio %.3f (goal within 10%%)\n",
+      big, nb, pb, small, ns, ps, pb / ps }'
