@@ -53,8 +53,11 @@ public:
       p_ = end + 2;
     }
     std::vector<std::string_view> open;
-    int roots = 0;
     while (p_ < t_.size()) {
+      if (open.empty()) {
+        Blanks();  // only blanks before the root element
+        if (!Peek('<')) return false;
+      }
       if (t_[p_] != '<') {
         if (!Text('<')) return false;
         continue;
@@ -66,11 +69,11 @@ public:
         if (open.empty() || open.back() != name || !Peek('>')) return false;
         open.pop_back();
         ++p_;
+        if (open.empty()) return End();
         continue;
       }
       const std::string_view name = Name();
       if (name.empty()) return false;
-      if (open.empty() && roots++ > 0) return false;
       std::vector<std::string_view> attributes;
       for (;;) {
         Blanks();
@@ -94,16 +97,17 @@ public:
         if (!Text('"') || !Peek('"')) return false;
         ++p_;
       }
-      // Only blanks may follow the root.
-      if (open.empty() && roots == 1) {
-        Blanks();
-        return p_ == t_.size();
-      }
+      if (open.empty()) return End();
     }
     return false;
   }
 
 private:
+  // Only blanks may follow the root element.
+  bool End() {
+    Blanks();
+    return p_ == t_.size();
+  }
   bool Peek(char c) const { return p_ < t_.size() && t_[p_] == c; }
   void Blanks() {
     while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '\r' || t_[p_] == '\t')) ++p_;
