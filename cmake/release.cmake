@@ -21,6 +21,9 @@ set(release_files
   ${release_dir}/text/README-ja.txt
   ${release_dir}/text/README-en.txt
 )
+if(TARGET exchange-inspect)
+  list(INSERT release_files 1 $<TARGET_FILE:exchange-inspect>)
+endif()
 
 # Their names in the zip, for the packing and for the test that checks what the zip holds.
 set(release_names ${release_files})

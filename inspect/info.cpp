@@ -15,6 +15,11 @@ char Hex(int n) { return "0123456789ABCDEF"[n & 15]; }
 
 std::string Quoted(const std::u16string& s) { return "\"" + Utf8(s) + "\""; }
 
+// The layer table's index of a layer: group * 16 + layer.
+std::size_t LayerIndex(int group, int layer) {
+  return static_cast<std::size_t>(group) * 16 + static_cast<std::size_t>(layer);
+}
+
 // An entry of a table, or its empty value past the table's storage.
 template <class T>
 T At(const std::vector<T>& v, int i) {
@@ -77,7 +82,7 @@ void WriteLayers(const TJGdata& jg, Output& out) {
   std::array<int, 256> perLayer{};
   ForEachEntity(jg, [&](entity_kind::Code, const auto& r) {
     const int g = r.att.LGrp, l = r.att.Lay;
-    if (g >= 0 && g < 16 && l >= 0 && l < 16) ++perLayer[static_cast<std::size_t>(g * 16 + l)];
+    if (g >= 0 && g < 16 && l >= 0 && l < 16) ++perLayer[LayerIndex(g, l)];
   });
   out << "layer groups and layers with a name or entities\n";
   bool any = false;
@@ -85,7 +90,7 @@ void WriteLayers(const TJGdata& jg, Output& out) {
     int inGroup = 0;
     bool namedLayer = false;
     for (int l = 0; l < 16; ++l) {
-      inGroup += perLayer[static_cast<std::size_t>(g * 16 + l)];
+      inGroup += perLayer[LayerIndex(g, l)];
       namedLayer = namedLayer || !At(jg.LayName, g * 16 + l).empty();
     }
     const std::u16string groupName = At(jg.LGrpName, g);
@@ -95,7 +100,7 @@ void WriteLayers(const TJGdata& jg, Output& out) {
         << std::to_string(At(jg.LGrpStat, g)) << "  entities " << std::to_string(inGroup) << '\n';
     for (int l = 0; l < 16; ++l) {
       const int i = g * 16 + l;
-      const int n = perLayer[static_cast<std::size_t>(i)];
+      const int n = perLayer[LayerIndex(g, l)];
       const std::u16string name = At(jg.LayName, i);
       if (n == 0 && name.empty()) continue;
       out << "    layer " << Hex(g) << '-' << Hex(l) << "  " << Quoted(name) << "  state "

@@ -8,7 +8,9 @@
 #include "commands.h"
 #include "console.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   SetUpConsole();
   CLI::App app(
       "See inside an exchange file as the exchange library loads it.\n"
@@ -37,4 +39,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    return 2;  // Run reports what it can; nothing may leave main
+  }
 }

@@ -13,7 +13,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 run-clang-tidy -quiet -j "${JOBS:-$(nproc)}" -p build/native \
-  "^$root/(support|exchange|tool|tests|examples)/" >"$log" 2>&1
+  "^$root/(support|exchange|tool|inspect|tests|examples)/" >"$log" 2>&1
 status=$?
 # Leave out the command lines and the counts of warnings in headers outside the project.
 sed 's/\x1b\[[0-9;]*m//g' "$log" |

@@ -490,11 +490,15 @@ case_package() {
     grep -q 'MIT' "$f" || fail "$readme does not name the licence" || return
   done
   grep -q '矩形' "$UNPACKED/README-ja.txt" || fail "README-ja.txt is not in Japanese" || return
-  # Only system DLLs: no C++ or GCC run time beside the program.
-  "$OBJDUMP" -p "$UNPACKED/rectangle.exe" | awk '/DLL Name:/ { print $3 }' >"$CASE/dlls"
-  [ -s "$CASE/dlls" ] && ! grep -qiv -e '^kernel32' -e '^user32' -e '^gdi32' -e '^comctl32' \
-    -e '^imm32' -e '^uxtheme' -e '^msvcrt' -e '^api-ms-win-' "$CASE/dlls" ||
-    fail "the program needs DLLs beyond the system's: $(tr '\n' ' ' <"$CASE/dlls")" || return
+  # Only system DLLs: no C++ or GCC run time beside the programs.
+  local exe
+  for exe in "$UNPACKED"/*.exe; do
+    "$OBJDUMP" -p "$exe" | awk '/DLL Name:/ { print $3 }' >"$CASE/dlls"
+    [ -s "$CASE/dlls" ] && ! grep -qiv -e '^kernel32' -e '^user32' -e '^gdi32' -e '^comctl32' \
+      -e '^imm32' -e '^uxtheme' -e '^shell32' -e '^msvcrt' -e '^api-ms-win-' "$CASE/dlls" ||
+      fail "$(basename "$exe") needs DLLs beyond the system's: $(tr '\n' ' ' <"$CASE/dlls")" ||
+      return
+  done
   # The version resource as Windows reads it.
   (cd "$UNPACKED" && wine "$FILEVERSION_EXE" rectangle.exe </dev/null >"$CASE/version" 2>&1) ||
     fail "no version resource: $(cat "$CASE/version")" || return
