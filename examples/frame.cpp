@@ -2,9 +2,9 @@
 // program handed over, 10 drawing units outside their bounding box, as one polyline in the
 // host's current layer group, layer, colour, line type and line width.
 //
-// It reads the entity store: lines, circles, arcs, points, marks, dimension lines, block
-// insertion points, the start points of texts (their extent depends on the font) and
-// solids. Circles, arcs and round solids count with their whole circle, so the frame may be
+// It walks the entity store (ForEachEntity): lines, circles, arcs, points, marks, dimension
+// lines, block insertion points, the start points of texts (their extent depends on the font)
+// and solids. Circles, arcs and round solids count with their whole circle, so the frame may be
 // larger than needed but never cuts through them. With nothing handed over it leaves the
 // exchange file as the host wrote it.
 //
@@ -15,9 +15,9 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 
 namespace {
 
@@ -48,13 +48,6 @@ struct Box {
   }
   void Add(const TJwwEntSldC& e) { Round(e.cx, e.cy, e.cr, e.he); }
   void Add(const TJwwEntSldD& e) { Round(e.cx, e.cy, e.cr, e.he); }
-
-  // Only the first n elements of a list are entities: its size() is storage, which grows
-  // in steps of 1000.
-  template <class Entity>
-  void AddAll(const std::vector<Entity>& list, int n) {
-    for (int i = 0; i < n; ++i) Add(list[i]);
-  }
 };
 
 }  // namespace
@@ -71,15 +64,9 @@ int main(int argc, char** argv) {
   } catch (const FloatOverflowError&) {
     return 1;  // a number beyond the double range: leave the file as it is
   }
+  // Every stored entity, each as its own record type.
   Box box;
-  box.AddAll(jg.EntLine, jg.EntLineN), box.AddAll(jg.EntCirc, jg.EntCircN);
-  box.AddAll(jg.EntArc, jg.EntArcN), box.AddAll(jg.EntText, jg.EntTextN);
-  box.AddAll(jg.EntPnt, jg.EntPntN), box.AddAll(jg.EntMark, jg.EntMarkN);
-  box.AddAll(jg.EntDim, jg.EntDimN), box.AddAll(jg.EntBlk, jg.EntBlkN);
-  box.AddAll(jg.EntSld2, jg.EntSld2N), box.AddAll(jg.EntSld3, jg.EntSld3N);
-  box.AddAll(jg.EntSld4, jg.EntSld4N), box.AddAll(jg.EntSldC, jg.EntSldCN);
-  box.AddAll(jg.EntSldE, jg.EntSldEN), box.AddAll(jg.EntSldO, jg.EntSldON);
-  box.AddAll(jg.EntSldG, jg.EntSldGN);
+  ForEachEntity(jg, [&box](entity_kind::Code, const auto& entity) { box.Add(entity); });
   if (box.x1 > box.x2) return 0;  // nothing handed over
 
   jg.S_Init();  // forget the reader's state: the next attribute records are all written
