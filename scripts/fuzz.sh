@@ -3,9 +3,9 @@
 # detection) the targets listed in fuzz/targets.txt, with their corpus, input length, dictionary
 # and share of the time: the exchange reader alone on arbitrary bytes, the reader followed by
 # the output commands, the save and a second load, the number routines against references,
-# and the dialog's settings file read, written and read again. Each starts from a scratch copy
-# of its committed corpus, which never grows. Then every input in fuzz/regressions is replayed
-# through every target.
+# the dialog's settings file read, written and read again, and the inspector's commands. Each
+# starts from a scratch copy of its committed corpus, which never grows. Then every input in
+# fuzz/regressions is replayed through every target.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET... | all]   (default 60 in all, shared out by the table)
 #
