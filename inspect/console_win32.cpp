@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "console.h"
 
@@ -23,8 +24,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return args;
 }
 
+namespace {
+UINT consoleCodePage = 0;
+}  // namespace
+
 void SetUpConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  SetConsoleOutputCP(CP_UTF8);
+  // The console keeps its code page after the program: give the old one back at the end.
+  consoleCodePage = GetConsoleOutputCP();
+  if (consoleCodePage != 0 && SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit([] { SetConsoleOutputCP(consoleCodePage); });
+  }
 }

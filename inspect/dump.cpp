@@ -93,7 +93,7 @@ void WriteDump(const LoadedFile& file, Output& out) {
   out << "  \"entities\": [";
   bool first = true;
   ForEachEntity(jg, [&](entity_kind::Code kind, const auto& r) {
-    Json e = {{"kind", EntityKindName(kind)}, {"no", PositionOf(jg, kind, r)}};
+    Json e = {{"kind", EntityKindName(kind)}, {"position", PositionOf(jg, kind, r)}};
     e.update(ToJson(r));
     out << (first ? "\n    " : ",\n    ") << Text(e);
     first = false;

@@ -147,8 +147,12 @@ bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string&
   const std::u16string path = Utf16(name);
   const std::filesystem::path fsPath(path);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(fsPath, ec)) {
+  if (!std::filesystem::exists(fsPath, ec)) {
     error = name + ": no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(fsPath, ec)) {
+    error = name + ": not a file";
     return false;
   }
   std::ifstream in(fsPath, std::ios::binary);

@@ -54,7 +54,7 @@ bench_exchange_file "$data" $((entities / 4)) cp932
 quarter=$exchange_file
 
 commands=(info draw dump)
-if "$program" check --help >/dev/null 2>&1; then commands=(info check draw dump); fi
+if "$program" --help | grep -qE '^ +check '; then commands=(info check draw dump); fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

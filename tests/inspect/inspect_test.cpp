@@ -174,7 +174,7 @@ TEST(InspectDump, ReadBackGivesTheLoadedObject) {
       const Json& e = d["entities"][i];
       SCOPED_TRACE("entity " + std::to_string(i));
       EXPECT_EQ(e["kind"].get<std::string>(), EntityKindName(kind));
-      EXPECT_EQ(e["no"].get<int>(), jg.EntNo[i].no);
+      EXPECT_EQ(e["position"].get<int>(), jg.EntNo[i].no);
       std::remove_cvref_t<decltype(loaded)> back;
       FromJson(e, back);
       EXPECT_TRUE(back == loaded);

@@ -154,6 +154,9 @@ def test_draw_every_kind():
     check(pic.ink_in(5, 30, 22.5, 36, (255, 0, 0)), "draw: ink inside the text's frame")
     check(pic.ink_in(82, 37, 90.5, 43, (255, 0, 0)), "draw: ink inside the dimension text")
     check(not pic.ink_in(5, 40, 22.5, 46, (255, 0, 0)), "draw: no text ink above the text")
+    # A text running upwards (direction (0, 1)): its frame lies left of its first point.
+    check(pic.ink_in(66, 26, 72, 34.5, (255, 0, 0)), "draw: ink inside a turned text's frame")
+    check(not pic.ink_in(72.5, 26, 80.5, 32, (255, 0, 0)), "draw: no ink where it would lie unturned")
 
 
 def test_draw_layers_and_files():
@@ -206,9 +209,9 @@ def test_info():
     status, out, _ = run("info", fixture("every-kind.txt"))
     check("extents  x 0 .. 100, y 0 .. 100" in out, "info: the extents of every kind")
     check(all(("  %s  1\n" % k) in out for k in
-              ["circle", "text", "mark", "dimension", "block", "solid2", "solid3",
+              ["circle", "mark", "dimension", "block", "solid2", "solid3",
                "solid4", "solidC", "solidE", "solidO", "solidG"]) and "  point  3\n" in out
-          and "  arc  2\n" in out,
+          and "  arc  2\n" in out and "  text  2\n" in out,
           "info: the count of each kind")
     status, _, err = run("info", os.path.join(work, "missing.txt"))
     check(status == 2 and "missing.txt" in err, "info on a missing file: status 2, named")
@@ -238,13 +241,13 @@ def test_japanese_folder():
     src = fixture("every-kind.txt", folder)
     svg, js = os.path.join(folder, "絵.svg"), os.path.join(folder, "中身.json")
     status, out, err = run("info", src)
-    check(status == 0 and "entities  18" in out, "info in a Japanese folder (%s)" % err)
+    check(status == 0 and "entities  19" in out, "info in a Japanese folder (%s)" % err)
     status, _, err = run("draw", src, "-o", svg)
     check(status == 0 and os.path.isfile(svg), "draw into a Japanese folder (%s)" % err)
     if os.path.isfile(svg):
         check(Picture(svg).shows(12.5, 12.5, (0, 0, 255)), "draw in a Japanese folder: the line")
     status, _, err = run("dump", src, "-o", js)
-    check(status == 0 and os.path.isfile(js) and len(json.load(open(js))["entities"]) == 18,
+    check(status == 0 and os.path.isfile(js) and len(json.load(open(js))["entities"]) == 19,
           "dump into a Japanese folder (%s)" % err)
 
 
@@ -252,6 +255,8 @@ def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
     check(status == 2 and "cannot be created" in err, "draw into a missing folder: status 2")
+    status, _, err = run("info", work)
+    check(status == 2 and "not a file" in err, "info on a folder: status 2")
     status, _, _ = run("frobnicate")
     check(status == 2, "an unknown subcommand: status 2")
     status, out, _ = run("draw", "--help")
