@@ -102,8 +102,9 @@ ratio() {  # ratio COMMAND GOAL_TIME GOAL_MEMORY
     -v cc="$(median <"$scratch/$1.cpu")" -v ic="$(median <"$scratch/info.cpu")" \
     -v cm="$(median <"$scratch/$1.rss")" -v im="$(median <"$scratch/info.rss")" \
     -v c="$1" -v gt="$2" -v gm="$3" 'BEGIN {
-      printf "  %-5s / info  time %5.2f wall %5.2f cpu (goal <= %s)   peak memory %5.2f (goal <= %s)\n",
-        c, cw / iw, cc / ic, gt, cm / im, gm }'
+      g1 = gt == "" ? "(no goal)" : "(goal <= " gt ")"; g2 = gm == "" ? "(no goal)" : "(goal <= " gm ")"
+      printf "  %-5s / info  time %5.2f wall %5.2f cpu %-12s  peak memory %5.2f %s\n",
+        c, cw / iw, cc / ic, g1, cm / im, g2 }'
 }
 echo
 echo "RATIOS"
@@ -111,7 +112,7 @@ for c in "${commands[@]}"; do
   case $c in
     check) ratio check 1.5 1.5 ;;
     draw) ratio draw 2.5 1.5 ;;
-    dump) ratio dump "-" "-" ;;
+    dump) ratio dump "" "" ;;
   esac
 done
 
