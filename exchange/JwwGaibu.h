@@ -179,13 +179,15 @@ struct TJwwMojisyu {
 
 namespace exchange_detail {
 struct RecordReader;   // the record reader's effects (reader.cpp)
-struct EntityRecords;  // the entity records of the reader and the building commands
+struct StoredEntities;  // how the reader and the building commands store an entity
+struct Reemission;      // the per-entity steps of S_EntAll and S_EntAllp
 }  // namespace exchange_detail
 
 class TJGdata {
   friend struct TJGdataTestAccess;
   friend struct exchange_detail::RecordReader;
-  friend struct exchange_detail::EntityRecords;
+  friend struct exchange_detail::StoredEntities;
+  friend struct exchange_detail::Reemission;
 
 private:
   // Output state: emit-next flags and the values last sent (also written by the reader).
@@ -532,6 +534,10 @@ public:
   void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
+  /// Takes the output buffer back to its first count entries (nothing when count is not
+  /// below t_MemN): the entries taken back are released and the storage shrinks to the
+  /// growth rule's length for count, so that nothing stale stays past the count.
+  void TakeBackMem(int count);
   /// Appends (kind, position) to EntNo; callers pass the list's count before appending.
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.

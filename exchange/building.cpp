@@ -8,17 +8,14 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "entity_records.h"
-#include "output_detail.h"
+#include "command_rules.h"
+#include "stored_entities.h"
 
 namespace {
 
-using exchange_detail::Coincide;
+namespace rules = exchange_detail;
 using exchange_detail::Given;
-using exchange_detail::NearZero;
-using exchange_detail::RadiusMissing;
-using exchange_detail::RingMissing;
-using Records = exchange_detail::EntityRecords;
+using Stored = exchange_detail::StoredEntities;
 
 }  // namespace
 
@@ -39,12 +36,11 @@ void TJGdata::A_Ltp(int ltp, int mode) {
   w_Ltp = ltp;
 }
 
-void TJGdata::A_Wid(int wid) { w_Wid = exchange_detail::CheckedWidth(wid, CurWid); }
+void TJGdata::A_Wid(int wid) { w_Wid = rules::CheckedWidth(wid, CurWid); }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
   if (mode == 1) col = MapColNo(col);
-  const exchange_detail::TextType t =
-      exchange_detail::CheckedTextType({mjs, mw, mh, md, col}, *this);
+  const rules::TextType t = rules::CheckedTextType({mjs, mw, mh, md, col}, *this);
   // The free type's values are kept whatever the type: texts use them while the type in
   // force is outside 1..10.
   w_MjsW = t.mw;
@@ -55,11 +51,9 @@ void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
   aCol = ColNoToRGB(t.col);
 }
 
-void TJGdata::A_Mbs(int mbs) { w_Mbs = exchange_detail::CheckedMbs(mbs); }
+void TJGdata::A_Mbs(int mbs) { w_Mbs = rules::CheckedMbs(mbs); }
 
-void TJGdata::A_Font(const std::u16string& fnt) {
-  w_Font = exchange_detail::FontOrCurrent(fnt, *this);
-}
+void TJGdata::A_Font(const std::u16string& fnt) { w_Font = rules::FontOrCurrent(fnt, *this); }
 
 void TJGdata::A_PCol(int col, int mode) {
   if (mode == 1) col = MapColNo(col);
@@ -68,12 +62,12 @@ void TJGdata::A_PCol(int col, int mode) {
 }
 
 void TJGdata::A_SCol(int col) {
-  w_SlCol = exchange_detail::CheckedRGB(col);
+  w_SlCol = rules::CheckedRGB(col);
   aSCol = w_SlCol;
 }
 
 void TJGdata::A_SColRGB(int r, int g, int b) {
-  w_SlCol = exchange_detail::RGBOfComponents(r, g, b);
+  w_SlCol = rules::RGBOfComponents(r, g, b);
   aSCol = w_SlCol;
 }
 
@@ -86,40 +80,39 @@ void TJGdata::A_Attr(int att) {
 // ---- Entities ------------------------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
-  Records::AddLine(*this, 0, Given(ax1, ay1, ax2, ay2));  // a built line is in no polyline
+  if (rules::LineDegenerate(ax1, ay1, ax2, ay2)) return;
+  Stored::AddLine(*this, 0, Given(ax1, ay1, ax2, ay2));  // a built line is in no polyline
 }
 
-void TJGdata::A_Ten(double ax, double ay) { Records::AddPoint(*this, Given(ax, ay)); }
+void TJGdata::A_Ten(double ax, double ay) { Stored::AddPoint(*this, Given(ax, ay)); }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-  Records::AddMark(*this, Given(ax, ay, exchange_detail::NonZeroRatio(abai), aang),
-                   exchange_detail::CheckedMarkCode(acod));
+  Stored::AddMark(*this, Given(ax, ay, rules::NonZeroRatio(abai), aang),
+                  rules::CheckedMarkCode(acod));
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (RadiusMissing(ar)) return;
-  Records::AddCircle(*this, Given(ax, ay, ar));
+  if (rules::CircleDegenerate(ar)) return;
+  Stored::AddCircle(*this, Given(ax, ay, ar));
 }
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (RadiusMissing(ar)) return;
-  Records::AddArc(*this, Given(ax, ay, ar, asa, aea, exchange_detail::NonZeroRatio(ah), aka));
+  const double h = rules::NonZeroRatio(ah);
+  if (rules::ArcDegenerate(ar, h)) return;
+  Stored::AddArc(*this, Given(ax, ay, ar, asa, aea, h, aka));
 }
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if (NearZero(ax2) && NearZero(ay2)) return;  // (ax2, ay2) is the direction
-  if (exchange_detail::IsBlank(am)) return;
+  if (rules::TextDegenerate(ax2, ay2, am)) return;
   if (ano < 0 || ano > 9) ano = 0;
-  Records::AddText(*this, ano, Given(ax1, ay1, ax2, ay2), am);  // blanks kept
+  Stored::AddText(*this, ano, Given(ax1, ay1, ax2, ay2), am);  // blanks kept
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (NearZero(tx2) && NearZero(ty2)) return;
+  if (rules::DimensionDegenerate(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   TJwwEntLine lin;
   GetCurAttr(lin.att);
   lin.x1 = lx1;
@@ -127,53 +120,52 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   lin.x2 = lx2;
   lin.y2 = ly2;
   // The same text as the output command writes for a blank m: (0, 0)-(3, 4) gives "5".
-  const std::u16string text =
-      exchange_detail::IsBlank(m) ? exchange_detail::MeasuredLength(lx1, ly1, lx2, ly2) : m;
-  Records::AddDimension(*this, lin, Given(tx1, ty1, tx2, ty2), text);
+  const std::u16string text = rules::IsBlank(m) ? rules::MeasuredLength(lx1, ly1, lx2, ly2) : m;
+  Stored::AddDimension(*this, lin, Given(tx1, ty1, tx2, ty2), text);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
-  Records::AddSolid2(*this, Given(ax1, ay1, ax2, ay2));
+  if (rules::Solid2Degenerate(ax1, ay1, ax2, ay2)) return;
+  Stored::AddSolid2(*this, Given(ax1, ay1, ax2, ay2));
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (exchange_detail::TriangleMissing(ax1, ay1, ax2, ay2, ax3, ay3)) return;
-  Records::AddSolid3(*this, Given(ax1, ay1, ax2, ay2, ax3, ay3));
+  if (rules::Solid3Degenerate(ax1, ay1, ax2, ay2, ax3, ay3)) return;
+  Stored::AddSolid3(*this, Given(ax1, ay1, ax2, ay2, ax3, ay3));
 }
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
   const std::array<double, 4> x{ax1, ax2, ax3, ax4}, y{ay1, ay2, ay3, ay4};
-  const exchange_detail::SolidCorners c = exchange_detail::Solid4Corners(x, y);
+  const rules::SolidCorners c = rules::Solid4Corners(x, y);
   if (c.count == 3) {
     const int i = c.at[0], j = c.at[1], k = c.at[2];
     A_Solid3(x[i], y[i], x[j], y[j], x[k], y[k]);  // all its checks, kind 10
   } else if (c.count == 4) {
-    Records::AddSolid4(*this, Given(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4));
+    Stored::AddSolid4(*this, Given(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4));
   }
 }
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-  if (RadiusMissing(ar) || NearZero(ah) || !exchange_detail::ScCode(acod)) return;
-  Records::AddSolidC<entity_kind::SolidC>(*this, Given(ax, ay, ar, ah, aka, asa, ada), acod);
+  if (rules::SolidCDegenerate(ar, ah, acod)) return;
+  Stored::AddSolidC<entity_kind::SolidC>(*this, Given(ax, ay, ar, ah, aka, asa, ada), acod);
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-  if (RadiusMissing(ar) || NearZero(ah) || !exchange_detail::SeCode(acod)) return;
-  Records::AddSolidC<entity_kind::SolidE>(*this, Given(ax, ay, ar, ah, aka, asa, ada), acod);
+  if (rules::SolidEDegenerate(ar, ah, acod)) return;
+  Stored::AddSolidC<entity_kind::SolidE>(*this, Given(ax, ay, ar, ah, aka, asa, ada), acod);
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (RingMissing(ar, ah, ari)) return;
-  Records::AddSolidD<entity_kind::SolidO>(*this, Given(ax, ay, ar, ah, aka, asa, ada, ari));
+  if (rules::RingDegenerate(ar, ah, ari)) return;
+  Stored::AddSolidD<entity_kind::SolidO>(*this, Given(ax, ay, ar, ah, aka, asa, ada, ari));
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (RingMissing(ar, ah, ari)) return;
-  Records::AddSolidD<entity_kind::SolidG>(*this, Given(ax, ay, ar, ah, aka, asa, ada, ari));
+  if (rules::RingDegenerate(ar, ah, ari)) return;
+  Stored::AddSolidD<entity_kind::SolidG>(*this, Given(ax, ay, ar, ah, aka, asa, ada, ari));
 }

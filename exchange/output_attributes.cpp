@@ -6,8 +6,9 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "output_detail.h"
-#include "store.h"
+#include "command_rules.h"
+#include "record_text.h"
+#include "growth_rule.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {
 }
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (exchange_detail::Coincide(x1, y1, x2, y2)) return;
+  if (exchange_detail::LineDegenerate(x1, y1, x2, y2)) return;
   SendMem(LineRecord(x1, y1, x2, y2));
 }
 

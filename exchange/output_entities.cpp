@@ -6,18 +6,16 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "output_detail.h"
+#include "command_rules.h"
+#include "record_text.h"
 #include "text_kinds.h"
 
 namespace {
 
-using exchange_detail::Coincide;
+namespace rules = exchange_detail;
 using exchange_detail::IsBlank;
-using exchange_detail::NearZero;
 using exchange_detail::OnOneLine;
-using exchange_detail::RadiusMissing;
 using exchange_detail::Record;
-using exchange_detail::RingMissing;
 
 }  // namespace
 
@@ -37,26 +35,24 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (RadiusMissing(r)) return;
+  if (rules::CircleDegenerate(r)) return;
   SendMem(Record(u"ci", {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (RadiusMissing(r) || NearZero(h)) return;
+  if (rules::ArcDegenerate(r, h)) return;
   SendMem(Record(u"ci", {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
-  if (NearZero(x2) && NearZero(y2)) return;  // (x2, y2) is the direction, not a point
-  if (IsBlank(m)) return;
+  if (rules::TextDegenerate(x2, y2, m)) return;  // (x2, y2) is the direction, not a point
   SendMem(exchange_detail::TextHead(exchange_detail::TextKeyword(no), x1, y1, x2, y2));
   SendMem(OnOneLine(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (NearZero(tx2) && NearZero(ty2)) return;
+  if (rules::DimensionDegenerate(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   const std::u16string text =
       IsBlank(m) ? exchange_detail::MeasuredLength(lx1, ly1, lx2, ly2) : OnOneLine(m);
   SendMem(u"msg");
@@ -67,12 +63,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (rules::Solid2Degenerate(x1, y1, x2, y2)) return;
   SendMem(Record(u"sl", {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (exchange_detail::TriangleMissing(x1, y1, x2, y2, x3, y3)) return;
+  if (rules::Solid3Degenerate(x1, y1, x2, y2, x3, y3)) return;
   SendMem(Record(u"sl", {x1, y1, x2, y2, x3, y3}));
 }
 
@@ -90,26 +86,24 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
-  if (RadiusMissing(r) || NearZero(h)) return;
-  if (!exchange_detail::ScCode(cod)) return;
+  if (rules::SolidCDegenerate(r, h, cod)) return;
   SendMem(Record(u"sc", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
-  if (RadiusMissing(r) || NearZero(h)) return;
-  if (!exchange_detail::SeCode(cod)) return;
+  if (rules::SolidEDegenerate(r, h, cod)) return;
   SendMem(Record(u"se", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (RingMissing(r, h, ri)) return;
+  if (rules::RingDegenerate(r, h, ri)) return;
   SendMem(Record(u"so", {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (RingMissing(r, h, ri)) return;
+  if (rules::RingDegenerate(r, h, ri)) return;
   SendMem(Record(u"sg", {x, y, r, h, ka, sa, da, ri}));
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "entity_records.h"
 #include "fields.h"
 #include "number_syntax.h"
+#include "stored_entities.h"
 #include "text_kinds.h"
 #include "textfile.h"
 
@@ -48,9 +48,15 @@ struct Point {
   double x, y;
 };
 
-// Points whose x and y each differ by at most 1e-12 coincide (1e-13 apart: they do).
-bool Coincide(Point a, Point b) {
-  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+// The reader's own test for the corners of a "sl" record, far finer than the commands'
+// 1e-10 on purpose: the corners are the host's, written in the 15-digit form, so only
+// corners the host wrote as one point are folded (1e-13 apart: they are), never the corners
+// of a small solid the host drew; and a folded solid is stored smaller, never dropped.
+constexpr double kReaderCornerTolerance = 1e-12;
+
+bool SameCorner(Point a, Point b) {
+  return std::fabs(a.x - b.x) <= kReaderCornerTolerance &&
+         std::fabs(a.y - b.y) <= kReaderCornerTolerance;
 }
 
 // A record's fields as the source of its reals: value k is field k, converted when the
@@ -60,7 +66,7 @@ struct FieldReals {
   double operator()(int k) const { return R(f, k); }
 };
 
-using Records = EntityRecords;
+using Stored = StoredEntities;
 
 // Every text record keeps its own copy of the font in force, so a file of one long font
 // name and many short texts would cost that name's length per text. No system names a font
@@ -246,8 +252,8 @@ struct RecordReader {
     d.w_IPNo = support_detail::StrToIntView(CutHhp(f[0]));
   }
 
-  // Every entity record is stored by EntityRecords, the code the building commands use
-  // too; its reals come from the fields, each converted when the record takes it. After
+  // Every entity record is stored through StoredEntities, the code the building commands
+  // use too; its reals come from the fields, each converted when the record takes it. After
   // the record, the one-entity state is reset.
   static void EndEntity(TJGdata& d) {
     d.w_Attr = 0;
@@ -257,33 +263,33 @@ struct RecordReader {
   }
 
   static void ReadCircle(TJGdata& d, const Fields& f) {
-    Records::AddCircle(d, FieldReals{f});
+    Stored::AddCircle(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadArc(TJGdata& d, const Fields& f) {
-    Records::AddArc(d, FieldReals{f});
+    Stored::AddArc(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadText(TJGdata& d, const Fields& f) {
     const int kind = TextKindOf(f[0]);
     if (d.w_DimFl && kind == 2) {
       // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
-      Records::AddDimension(d, d.EntSunLine, FieldReals{f}, f[5]);
+      Stored::AddDimension(d, d.EntSunLine, FieldReals{f}, f[5]);
     } else {
-      Records::AddText(d, kind, FieldReals{f}, f[5]);
+      Stored::AddText(d, kind, FieldReals{f}, f[5]);
     }
     EndEntity(d);
   }
   static void ReadPoint(TJGdata& d, const Fields& f) {
-    Records::AddPoint(d, FieldReals{f});
+    Stored::AddPoint(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadMark(TJGdata& d, const Fields& f) {
-    Records::AddMark(d, FieldReals{f}, I(f, 5));
+    Stored::AddMark(d, FieldReals{f}, I(f, 5));
     EndEntity(d);
   }
   static void ReadBlock(TJGdata& d, const Fields& f) {
-    TJwwEntBlk& e = Records::New<entity_kind::Block>(d);
+    TJwwEntBlk& e = Stored::New<entity_kind::Block>(d);
     e.px = R(f, 1);
     e.py = R(f, 2);
     e.nam = f[3];
@@ -292,22 +298,22 @@ struct RecordReader {
 
   // Solids. A point solid whose points coincide is stored as one of fewer points.
   static void AddSolid2(TJGdata& d, Point a, Point b) {
-    Records::AddSolid2(d, Given(a.x, a.y, b.x, b.y));
+    Stored::AddSolid2(d, Given(a.x, a.y, b.x, b.y));
     EndEntity(d);
   }
   static void AddSolid3(TJGdata& d, Point a, Point b, Point c) {
-    Records::AddSolid3(d, Given(a.x, a.y, b.x, b.y, c.x, c.y));
+    Stored::AddSolid3(d, Given(a.x, a.y, b.x, b.y, c.x, c.y));
     EndEntity(d);
   }
   static void ReadSolid2(TJGdata& d, const Fields& f) {
-    Records::AddSolid2(d, FieldReals{f});
+    Stored::AddSolid2(d, FieldReals{f});
     EndEntity(d);
   }
   static void ReadSolid3Points(TJGdata& d, const Fields& f) {
     const Point p1{R(f, 1), R(f, 2)}, p2{R(f, 3), R(f, 4)}, p3{R(f, 5), R(f, 6)};
-    if (Coincide(p1, p2)) {
+    if (SameCorner(p1, p2)) {
       AddSolid2(d, p1, p3);
-    } else if (Coincide(p2, p3)) {
+    } else if (SameCorner(p2, p3)) {
       AddSolid2(d, p1, p2);
     } else {
       AddSolid3(d, p1, p2, p3);
@@ -316,8 +322,8 @@ struct RecordReader {
   static void ReadSolid4Points(TJGdata& d, const Fields& f) {
     const Point p1{R(f, 1), R(f, 2)}, p2{R(f, 3), R(f, 4)}, p3{R(f, 5), R(f, 6)},
         p4{R(f, 7), R(f, 8)};
-    const bool c12 = Coincide(p1, p2), c13 = Coincide(p1, p3), c23 = Coincide(p2, p3);
-    const bool c14 = Coincide(p1, p4), c24 = Coincide(p2, p4), c34 = Coincide(p3, p4);
+    const bool c12 = SameCorner(p1, p2), c13 = SameCorner(p1, p3), c23 = SameCorner(p2, p3);
+    const bool c14 = SameCorner(p1, p4), c24 = SameCorner(p2, p4), c34 = SameCorner(p3, p4);
     if (c12 && c13) {
       AddSolid2(d, p1, p4);
     } else if (c23 && c34) {
@@ -331,19 +337,19 @@ struct RecordReader {
     } else if (c12) {
       AddSolid3(d, p1, p3, p4);
     } else {
-      Records::AddSolid4(d, Given(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y));
+      Stored::AddSolid4(d, Given(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y));
       EndEntity(d);
     }
   }
   // "sc" and "se": seven reals and an integer code; "so" and "sg": eight reals.
   template <entity_kind::Code Kind>
   static void ReadSolidC(TJGdata& d, const Fields& f) {
-    Records::AddSolidC<Kind>(d, FieldReals{f}, I(f, 8));
+    Stored::AddSolidC<Kind>(d, FieldReals{f}, I(f, 8));
     EndEntity(d);
   }
   template <entity_kind::Code Kind>
   static void ReadSolidD(TJGdata& d, const Fields& f) {
-    Records::AddSolidD<Kind>(d, FieldReals{f});
+    Stored::AddSolidD<Kind>(d, FieldReals{f});
     EndEntity(d);
   }
 
@@ -355,9 +361,9 @@ struct RecordReader {
     const auto values = [&f](int k) { return R(f, k - 1); };
     if (d.w_DimFl) {
       d.GetCurAttr(d.EntSunLine.att);
-      Records::FillLine(d.EntSunLine, 0, values);
+      Stored::FillLine(d.EntSunLine, 0, values);
     } else {
-      Records::AddLine(d, d.w_CrvFl ? d.w_CrvNo : 0, values);
+      Stored::AddLine(d, d.w_CrvFl ? d.w_CrvNo : 0, values);
     }
     d.w_Attr = 0;
     d.w_IPNo = 0;
@@ -381,9 +387,9 @@ using RR = RecordReader;
 // line record).
 constexpr RecordRule kRules[] = {
     // The name records first: a name may contain "file=" ("lgnprofile=x") and stays whole.
-    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},  // before "lg": "lg" is its prefix
-    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},   // before "ly"
-    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},      // before "cn"
+    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},       // before "lg": "lg" is its prefix
+    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},        // before "ly"
+    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},           // before "cn"
     {u"file=", Match::Contains, AnyCount(), RR::ReadZumenFile},  // any other field 0
     {u"hk", Match::Whole, AtLeast(2), RR::ReadJikukaku},
     {u"hs", Match::Whole, AtLeast(17), RR::ReadLGrpScale},

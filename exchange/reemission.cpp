@@ -23,24 +23,6 @@ int KeepOutsideTable(int override, int stored) {
   return override >= 0 && override <= 15 ? override : stored;
 }
 
-/// The attribute bits of one entity, then the entity record. The bits belong to that entity
-/// alone: when its command writes nothing (for values it rejects, such as a degenerate line
-/// the host handed over), they are taken back, since the host would give them to whatever
-/// entity record comes next. The other attribute records stay: they only say what is in
-/// force, and the output state counts them as sent.
-template <class Command>
-void WithBits(TJGdata& d, int attr, Command entity) {
-  const int mark = d.t_MemN;
-  const std::size_t storage = d.t_Mem.size();
-  d.S_Attr(attr);
-  const int withBits = d.t_MemN;
-  entity();
-  if (d.t_MemN == withBits && withBits > mark) {
-    d.t_MemN = mark;
-    d.t_Mem.resize(storage);
-  }
-}
-
 /// The Escape key is polled before every hundredth entity of a walk.
 bool EscapeAt(int i) { return i % 100 == 0 && EscapePressed(); }
 
@@ -100,8 +82,8 @@ void SendSolidSteps(TJGdata& d, const TJwwEntAttr& att, int color, bool withWidt
 // differ by the kind code).
 
 template <class R>
-  requires std::is_same_v<R, TJwwEntLine> || std::is_same_v<R, TJwwEntCircle> ||
-           std::is_same_v<R, TJwwEntArc>
+requires std::is_same_v<R, TJwwEntLine> || std::is_same_v<R, TJwwEntCircle> ||
+    std::is_same_v<R, TJwwEntArc>
 void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
   SendPlacing(d, r.att, o);
   SendLineLook(d, r.att, o);
@@ -111,7 +93,7 @@ void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntText& r, const EntOve
   SendTextLook(d, r, o);
 }
 template <class R>
-  requires std::is_same_v<R, TJwwEntPnt> || std::is_same_v<R, TJwwEntMark>
+requires std::is_same_v<R, TJwwEntPnt> || std::is_same_v<R, TJwwEntMark>
 void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
   SendPointSteps(d, r.att, o);
 }
@@ -126,8 +108,8 @@ void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r, const EntOve
   SendSolidSteps(d, r.att, r.Color, true, o);
 }
 template <class R>
-  requires std::is_same_v<R, TJwwEntSld3> || std::is_same_v<R, TJwwEntSld4> ||
-           std::is_same_v<R, TJwwEntSldD>
+requires std::is_same_v<R, TJwwEntSld3> || std::is_same_v<R, TJwwEntSld4> ||
+    std::is_same_v<R, TJwwEntSldD>
 void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
   SendSolidSteps(d, r.att, r.Color, false, o);
 }
@@ -164,8 +146,7 @@ void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntMark& r) {
   d.S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
 }
 void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntDim& r) {
-  d.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2,
-          r.txt.st);
+  d.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2, r.txt.st);
 }
 void SendRecord(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r) {
   d.S_Solid2(r.x1, r.y1, r.x2, r.y2);
@@ -193,7 +174,20 @@ void SendRecord(TJGdata& d, entity_kind::Code kind, const TJwwEntSldD& r) {
 
 }  // namespace
 
-void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
+/// The bits belong to that entity alone: when its command writes nothing (for values it
+/// rejects, such as a degenerate line the host handed over), they are taken back, since the
+/// host would give them to whatever entity record comes next. The other attribute records
+/// stay: they only say what is in force, and the output state counts them as sent.
+template <class Command>
+void Reemission::WithBits(TJGdata& d, int attr, Command entity) {
+  const int mark = d.t_MemN;
+  d.S_Attr(attr);
+  const int withBits = d.t_MemN;
+  entity();
+  if (d.t_MemN == withBits) d.TakeBackMem(mark);
+}
+
+void Reemission::SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
   VisitEntity(d, entry, [&](entity_kind::Code kind, const auto& r) {
     using Record = std::remove_cvref_t<decltype(r)>;
     if constexpr (!std::is_same_v<Record, TJwwEntBlk>) {  // block references are not written
@@ -203,8 +197,8 @@ void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
   });
 }
 
-void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o, bool anotherFollows,
-                  int& group) {
+void Reemission::SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o,
+                              bool anotherFollows, int& group) {
   SendPlacing(d, r.att, o);
   SendLineLook(d, r.att, o);
   if (r.CrvNo > 0 && r.CrvNo != group) {  // "pl" before the attribute bits
@@ -242,7 +236,7 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
       StopJwwGaibu();
       break;
     }
-    exchange_detail::SendEnt(*this, EntNo[static_cast<std::size_t>(i)], o);
+    exchange_detail::Reemission::SendEnt(*this, EntNo[static_cast<std::size_t>(i)], o);
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
@@ -264,12 +258,12 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     }
     const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
     if (e.yn != entity_kind::Line) {
-      exchange_detail::SendEnt(*this, e, o);
+      exchange_detail::Reemission::SendEnt(*this, e, o);
     } else if (const TJwwEntLine* r = EntityAt<entity_kind::Line>(*this, e.no)) {
       if (r->CrvNo > 0) {
         grouped.push_back({r->CrvNo, i, r});
       } else {
-        exchange_detail::SendEntLineP(*this, *r, o, false, group);
+        exchange_detail::Reemission::SendEntLineP(*this, *r, o, false, group);
       }
     }
   }
@@ -290,7 +284,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
         group = 0;
       }
       const bool anotherFollows = k + 1 < grouped.size() && grouped[k + 1].group == g;
-      exchange_detail::SendEntLineP(*this, *grouped[k].line, o, anotherFollows, group);
+      exchange_detail::Reemission::SendEntLineP(*this, *grouped[k].line, o, anotherFollows, group);
     }
   }
 

@@ -1,11 +1,13 @@
-// The exchange object's defaults and lifetime, the entity sequence, the output buffer and
-// the colour and line-type numbering.
-#include <array>
+// The exchange object's defaults and lifetime, the entity sequence and the output buffer.
+#include <algorithm>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
-#include "store.h"
+#include "growth_rule.h"
 
 namespace {
 
@@ -13,27 +15,7 @@ template <class T>
 void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
-
-struct RgbEntry {
-  int number;
-  int r, g, b;
-};
-
-// Colour numbers with a fixed RGB value; every other number has none.
-constexpr std::array<RgbEntry, 25> kColours = {{
-    {1, 0, 192, 192},     {2, 0, 0, 0},       {3, 0, 192, 0},      {4, 192, 192, 0},
-    {5, 192, 0, 192},     {6, 0, 0, 255},     {7, 0, 128, 128},    {8, 255, 0, 128},
-    {9, 255, 128, 255},   {101, 0, 0, 0},     {102, 255, 0, 0},    {103, 0, 255, 0},
-    {104, 0, 0, 255},     {105, 255, 255, 0}, {106, 255, 0, 255},  {107, 0, 255, 255},
-    {108, 0, 0, 0},       {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
-    {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192},
-    {116, 128, 128, 128},
-}};
-
-// number + offset with the wrap-around of 32-bit arithmetic (no overflow fault).
-int AddWrapping(int number, int offset) {
-  return static_cast<int>(static_cast<unsigned>(number) + static_cast<unsigned>(offset));
-}
+void Release(std::u16string& s) { std::u16string().swap(s); }
 
 }  // namespace
 
@@ -124,6 +106,15 @@ void TJGdata::SendMem(std::u16string&& s) {
   exchange_detail::GrowAppend(t_Mem, t_MemN) = std::move(s);
 }
 
+void TJGdata::TakeBackMem(int count) {
+  if (count < 0 || count >= t_MemN) return;
+  const auto from = static_cast<std::size_t>(count);
+  const std::size_t to = std::min(t_Mem.size(), static_cast<std::size_t>(t_MemN));
+  for (std::size_t i = from; i < to; ++i) Release(t_Mem[i]);
+  t_MemN = count;
+  t_Mem.resize(std::min(t_Mem.size(), exchange_detail::GrowthLength(count)));
+}
+
 void TJGdata::AddEntNo(int kind, int position) {
   exchange_detail::GrowAppend(EntNo, EntN) = TJwwEntNo{kind, position};
 }
@@ -136,24 +127,4 @@ void TJGdata::GetCurAttr(TJwwEntAttr& att) {
   att.Ltp = w_Ltp;
   att.Wid = w_Wid;
   att.Attr = w_Attr;
-}
-
-int TJGdata::MapColNo(int number) {
-  if (number <= 0) return CurCol;
-  if (number <= 9) return number;
-  return AddWrapping(number, 91);  // 10 -> 101, 25 -> 116
-}
-
-int TJGdata::MapLtpNo(int number) {
-  if (number <= 0) return CurLtp;
-  if (number <= 9) return number;
-  if (number <= 18) return number + 1;  // 10 -> 11, 18 -> 19
-  return AddWrapping(number, 12);       // 19 -> 31
-}
-
-int TJGdata::ColNoToRGB(int number) {
-  for (const RgbEntry& c : kColours) {
-    if (c.number == number) return MakeRGB(c.r, c.g, c.b);
-  }
-  return 0;
 }

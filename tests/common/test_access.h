@@ -35,11 +35,11 @@ struct TJGdataTestAccess {
   // The re-emission's per-entity steps.
   using EntOverrides = exchange_detail::EntOverrides;
   static void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
-    exchange_detail::SendEnt(d, entry, o);
+    exchange_detail::Reemission::SendEnt(d, entry, o);
   }
   static void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o,
                            bool anotherFollows, int& group) {
-    exchange_detail::SendEntLineP(d, r, o, anotherFollows, group);
+    exchange_detail::Reemission::SendEntLineP(d, r, o, anotherFollows, group);
   }
 
   // The emit-next flags.

@@ -3,6 +3,7 @@
 // record, and the Escape key. Stores are filled through the reader, as from the host.
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -272,7 +273,11 @@ TEST_F(Reemission, AnEntityThatIsNotWrittenTakesItsAttributeBitsAlong) {
   for (Command c : {Command::All, Command::AllP}) {
     SCOPED_TRACE(Name(c));
     d.S_Init();
-    EXPECT_EQ(Run(c), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 1"}));
+    Emit(d, c, kKeep);
+    // Nor does anything taken back stay in the storage past the count.
+    for (auto i = static_cast<std::size_t>(d.t_MemN); i < d.t_Mem.size(); ++i)
+      EXPECT_EQ(d.t_Mem[i], u"") << i;
+    EXPECT_EQ(Take(d), (Lines{"lg0", "ly0", "lc1", "lt1", "ci 0 0 1"}));
   }
 }
 

@@ -1,8 +1,12 @@
-// The entity records as the store keeps them, filled by one piece of code for both the
-// reader and the building commands: a record read from the file and the same entity built
-// from the same values are stored alike. Not installed.
+// How an entity is stored: one piece of code that both the reader and the building commands
+// use to append an entity and fill its struct, so that the same values fill the same fields
+// the same way. Which entities get stored at all differs between the two: the building
+// commands correct some values and drop degenerate geometry (command_rules.h), while the
+// reader stores what a record gives, dropping nothing and only folding the repeated corners
+// of a "sl" record by its own, finer test (reader.cpp). A dimension read from the file also
+// carries its attribute bits on its line only. Not installed.
 //
-// A record's reals come from a source V, any callable that gives value k (counted from 1,
+// An entity's reals come from a source V, any callable that gives value k (counted from 1,
 // as the fields after a record's keyword are) when it is called. The reader's source
 // converts field k at that moment, so a real beyond the double range stops the record
 // after the values before it are stored, in an entity already in its list; the building
@@ -18,7 +22,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
-#include "store.h"
+#include "growth_rule.h"
 
 namespace exchange_detail {
 
@@ -37,7 +41,7 @@ GivenReals<sizeof...(D)> Given(D... values) {
 /// A friend of TJGdata: appending needs the entity sequence and the attributes in force.
 /// Nothing here resets the one-entity state ("z1".."z5", "hhp"); the reader does that
 /// after each record, the building commands never do.
-struct EntityRecords {
+struct StoredEntities {
   /// Appends a fresh entity: its EntNo entry with the list's old count, then the element
   /// under the growth rule, its attributes those in force. When the list cannot grow
   /// (std::bad_alloc) the entry is taken back before the exception goes on, so that no
@@ -177,7 +181,7 @@ struct EntityRecords {
   }
 
 private:
-  // x1, y1, x2, y2 and, where the record has them, x3, y3 and x4, y4: values 1..8.
+  // x1, y1, x2, y2 and, where the struct has them, x3, y3 and x4, y4: values 1..8.
   template <class T, class V>
   static void FillPoints(T& e, const V& v) {
     e.x1 = v(1);

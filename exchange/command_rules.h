@@ -1,17 +1,16 @@
-// Pieces shared by the output commands and the building commands: how a record's values
-// are written, the tolerance tests for degenerate geometry, the corrections of arguments
-// out of range, and the guard that keeps a string on its line. Not installed.
+// The rules the output commands and the building commands share for their arguments: which
+// values make an entity degenerate (one predicate per kind: the building command drops the
+// entity, the output command writes nothing), which corners a four-point solid keeps, and
+// the corrections of values out of range. Not installed.
 #pragma once
 
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "number_syntax.h"
 
 namespace exchange_detail {
 
@@ -43,6 +42,39 @@ inline bool RingMissing(double r, double h, double ri) {
 /// The codes an "sc" solid may carry, and an "se" solid.
 inline bool ScCode(int cod) { return cod == -1 || cod == 0 || cod == 5 || cod == 100; }
 inline bool SeCode(int cod) { return cod == 0 || cod == 100; }
+
+// ---- Degenerate entities, one predicate per kind, on the values after correction ----------
+
+/// A line, and a two-point solid: its points coincide.
+inline bool LineDegenerate(double x1, double y1, double x2, double y2) {
+  return Coincide(x1, y1, x2, y2);
+}
+inline bool Solid2Degenerate(double x1, double y1, double x2, double y2) {
+  return Coincide(x1, y1, x2, y2);
+}
+/// A circle: its radius is missing.
+inline bool CircleDegenerate(double r) { return RadiusMissing(r); }
+/// An arc: its radius or its flattening ratio is missing (the building command first
+/// makes a zero ratio 1).
+inline bool ArcDegenerate(double r, double h) { return RadiusMissing(r) || NearZero(h); }
+/// A dimension: its line's points coincide or its text's direction is zero.
+inline bool DimensionDegenerate(double lx1, double ly1, double lx2, double ly2, double tx2,
+                                double ty2) {
+  return Coincide(lx1, ly1, lx2, ly2) || (NearZero(tx2) && NearZero(ty2));
+}
+/// A three-point solid: two of its corners coincide.
+inline bool Solid3Degenerate(double x1, double y1, double x2, double y2, double x3, double y3) {
+  return TriangleMissing(x1, y1, x2, y2, x3, y3);
+}
+/// An "sc" solid: radius or ratio missing, or a code it may not carry; "se" the same.
+inline bool SolidCDegenerate(double r, double h, int cod) {
+  return RadiusMissing(r) || NearZero(h) || !ScCode(cod);
+}
+inline bool SolidEDegenerate(double r, double h, int cod) {
+  return RadiusMissing(r) || NearZero(h) || !SeCode(cod);
+}
+/// An "so" or "sg" solid: RingMissing.
+inline bool RingDegenerate(double r, double h, double ri) { return RingMissing(r, h, ri); }
 
 /// The corners a four-point solid keeps, as 0-based indices in order; count 0 leaves
 /// nothing to fill.
@@ -113,54 +145,14 @@ inline TextType CheckedTextType(const TextType& given, const TJGdata& d) {
 /// Nothing but half-width and full-width blanks and control characters.
 inline bool IsBlank(const std::u16string& m) { return StripBlanks(m).empty(); }
 
+/// A text (the last of the predicates above): its direction (x2, y2) is zero, or it holds
+/// blanks only.
+inline bool TextDegenerate(double x2, double y2, const std::u16string& m) {
+  return (NearZero(x2) && NearZero(y2)) || IsBlank(m);
+}
+
 /// The automatic dimension text: the length of the dimension line rounded half up to a
 /// multiple of 1e-10, in the 15-digit form (100 -> "100", 1/3 -> "0.3333333333").
 std::u16string MeasuredLength(double lx1, double ly1, double lx2, double ly2);
-
-/// keyword, a blank when it is not empty, then the reals in the 15-digit form separated by
-/// single blanks. Composed in a piece of storage kept from call to call and copied out once:
-/// the re-emission of a large store writes millions of records.
-inline std::u16string Composed(std::u16string_view keyword, std::initializer_list<double> values) {
-  thread_local std::u16string scratch;
-  scratch.assign(keyword);
-  for (double v : values) {
-    if (!scratch.empty()) scratch += u' ';
-    char16_t number[support_detail::kFloatTextMax];
-    scratch.append(number, support_detail::FloatToChars(v, number));
-  }
-  return scratch;
-}
-
-/// The reals, each in the 15-digit form, separated by single blanks: "1 2.5 -3".
-inline std::u16string Reals(std::initializer_list<double> values) { return Composed({}, values); }
-
-/// Keyword, one blank, then the reals: Record(u"ci", {0, 0, 5}) is "ci 0 0 5".
-inline std::u16string Record(std::u16string_view keyword, std::initializer_list<double> values) {
-  return Composed(keyword, values);
-}
-
-/// The bare line record: the four reals with no keyword.
-inline std::u16string LineRecord(double x1, double y1, double x2, double y2) {
-  return Reals({x1, y1, x2, y2});
-}
-
-/// The head of a text record, ending in a blank and a double quote; the save puts the
-/// string, buffered as the next entry, directly after the quote.
-inline std::u16string TextHead(std::u16string_view keyword, double x1, double y1, double x2,
-                               double y2) {
-  return Record(keyword, {x1, y1, x2, y2}) + u" \"";
-}
-
-/// A string that is written into a record as it is, minus the CR, LF and NUL code units:
-/// a line break would end the record early and turn the rest into a record of its own, and
-/// a NUL ends the whole file for the reader. Everything else passes unchanged.
-inline std::u16string OnOneLine(std::u16string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
-    if (c != u'\r' && c != u'\n' && c != u'\0') out += c;
-  }
-  return out;
-}
 
 }  // namespace exchange_detail

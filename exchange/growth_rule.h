@@ -21,6 +21,12 @@ inline void CountUp(int& count) {
   ++count;
 }
 
+/// The storage length the rule gives a count: 0 for 0, then the smallest multiple of 1000
+/// that holds it (1..1000: 1000, 1001..2000: 2000, ...).
+inline std::size_t GrowthLength(int count) {
+  return (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
+}
+
 /// Appends one fresh element to list under the growth rule and returns it: count goes up
 /// by one, and when the new count divided by 1000 leaves 1 the storage becomes count + 999
 /// elements (1..1000 entries: 1000 elements, 1001..2000: 2000, ...). The new element is
@@ -35,7 +41,7 @@ T& GrowAppend(std::vector<T>& list, int& count) {
   if (need % 1000 == 1 || list.size() < need) {
     // The second test only fires on storage released by DataFree while the counts stay:
     // it restores the rule's length instead of writing past the end.
-    list.resize((need + 999) / 1000 * 1000);
+    list.resize(GrowthLength(count + 1));
   }
   ++count;  // only once the storage is there
   return list[need - 1];
