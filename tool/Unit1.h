@@ -9,16 +9,17 @@
 
 #include "JwwGaibu.h"
 #include "controls.h"
+#include "placement.h"
+
+static_assert(kPlacements.size() == controls::RadioGroup::kCount, "one radio button per placement");
 
 /// The application title: the dialog's caption and the caption of every message box.
 inline constexpr char16_t kAppTitle[] = u"Tolvi - 矩形を作図";
 
-/// Placement index used when the radio group has no selection.
-inline constexpr int kDefaultPlacement = 2;
-
 /// The rectangle's edges for width w, height h and a placement index: the chosen reference
 /// point (a corner, an edge's middle, the centre) lies on the origin. Index -1 (nothing
-/// selected) places it as the default, the bottom-left corner; other indexes outside 0..8 too.
+/// selected) places it as the default, the bottom-left corner; other indexes outside the
+/// table too.
 struct RectangleEdges {
   double left, bottom, right, top;
 };

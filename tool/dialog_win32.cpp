@@ -1,39 +1,160 @@
-// The rectangle dialog's window: layout, colours, font, and the routing of Win32 messages to
-// the handlers of TForm1. The window class uses the dialog manager's default procedure, so
-// Tab, the arrow keys, Enter (OK), Escape (Cancel) and the Alt mnemonics work as in a dialog.
+// The rectangle dialog's window: its controls, laid out for the window's DPI (layout.h),
+// colours, font, and the routing of Win32 messages to the handlers of TForm1. The window class uses
+// the dialog manager's default procedure, so Tab, the arrow keys, Enter (OK), Escape (Cancel) and
+// the Alt mnemonics work as in a dialog.
 #include "dialog_win32.h"
 
 #include <commctrl.h>
 #include <imm.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "Unit1.h"
+#include "layout.h"
 #include "resource.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"RectangleDialog";
 constexpr COLORREF kBackground = RGB(192, 220, 192);
-constexpr int kClientWidth = 249;
-constexpr int kClientHeight = 182;
-constexpr int kFontHeight = -13;
+constexpr wchar_t kFontFace[] = L"Tahoma";
 
-// The panel along the bottom edge, drawn as a raised bevel; the buttons sit on it.
-constexpr RECT kPanel1 = {0, 141, 249, 182};
-// The placement group, in client coordinates; its buttons are laid out inside it.
-constexpr RECT kRadioGroup1 = {8, 56, 8 + 229, 56 + 73};
-
-constexpr const char16_t* kPlacementCaptions[] = {u"左上", u"左中", u"左下", u"中上", u"中中",
-                                                  u"中下", u"右上", u"右中", u"右下"};
+// Fixed single border with system menu, minimise, maximise and close; its own task-bar
+// button.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 // Win32 wants wchar_t; on Windows it is the same 16-bit code unit as char16_t.
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-RECT At(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
+// One control of the dialog: its class, caption and styles. Where it goes is the layout's.
+struct ControlSpec {
+  int id;
+  const wchar_t* className;
+  std::u16string_view caption;
+  DWORD style;
+  DWORD exStyle;
+};
+
+// Labels measure their caption and grow rather than wrap or clip it (as an auto-sized label
+// would).
+constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+// The frames lie below everything they surround and never paint over it.
+constexpr DWORD kFrame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
+constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kRadio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
+
+ControlSpec SpecOf(int piece) {
+  using namespace layout;
+  if (piece >= kFirstPlacement && piece < kButton1) {
+    const int i = piece - kFirstPlacement;
+    return {IDC_RADIO_FIRST + i, L"BUTTON", kPlacements[static_cast<std::size_t>(i)].caption,
+            kRadio | (i == 0 ? DWORD{WS_GROUP} : 0), 0};
+  }
+  switch (piece) {
+    case kGroupBox1:
+      return {IDC_GROUPBOX1, L"BUTTON", u"", kFrame, 0};
+    case kLabel1:
+      return {IDC_LABEL1, L"STATIC", u"横サイズ：", kLabel, 0};
+    case kEdit1:
+      return {IDC_EDIT1, L"EDIT", u"", kEdit | WS_GROUP, WS_EX_CLIENTEDGE};
+    case kLabel3:
+      return {IDC_LABEL3, L"STATIC", u"mm", kLabel, 0};
+    case kLabel2:
+      return {IDC_LABEL2, L"STATIC", u"縦サイズ：", kLabel, 0};
+    case kEdit2:
+      return {IDC_EDIT2, L"EDIT", u"", kEdit, WS_EX_CLIENTEDGE};
+    case kLabel4:
+      return {IDC_LABEL4, L"STATIC", u"mm", kLabel, 0};
+    case kRadioGroup1:
+      return {IDC_RADIOGROUP1, L"BUTTON", u"配置モード", kFrame, 0};
+    case kButton1:
+      return {IDOK, L"BUTTON", u"ＯＫ (&Y)", kButton | WS_GROUP | BS_DEFPUSHBUTTON, 0};
+    default:
+      return {IDCANCEL, L"BUTTON", u"キャンセル (&N)", kButton, 0};
+  }
 }
+
+// A function of user32 that older systems (and older Wine) lack, or nullptr.
+template <class Function>
+Function* User32Function(const char* name) {
+  const FARPROC address = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  // Through the generic function pointer type, which converts to any other without a warning.
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(address));
+}
+
+// The DPI of the monitor the window is on, where the system can tell it per window.
+std::optional<int> DpiOfWindow(HWND hwnd) {
+  static const auto getDpiForWindow = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow == nullptr) return std::nullopt;
+  const UINT dpi = getDpiForWindow(hwnd);
+  if (dpi == 0) return std::nullopt;
+  return static_cast<int>(dpi);
+}
+
+// The window's DPI, else the screen's (a system without per-window DPI).
+int WindowDpi(HWND hwnd) {
+  if (const std::optional<int> dpi = DpiOfWindow(hwnd)) return *dpi;
+  int dpi = 0;
+  if (HDC dc = GetDC(hwnd)) {
+    dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(hwnd, dc);
+  }
+  return dpi > 0 ? dpi : layout::kDesignDpi;
+}
+
+// The outer size of a window with this client area, its frame and title bar drawn for dpi.
+SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
+  static const auto adjustForDpi =
+      User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT r = {0, 0, clientWidth, clientHeight};
+  if (adjustForDpi == nullptr ||
+      !adjustForDpi(&r, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi))) {
+    AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  }
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The width of a small icon (the title bar's) at dpi.
+int SmallIconSize(int dpi) {
+  static const auto metricsForDpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+  const int size = metricsForDpi != nullptr ? metricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi))
+                                            : layout::Scale(GetSystemMetrics(SM_CXSMICON), dpi);
+  return size > 0 ? size : layout::Scale(16, dpi);
+}
+
+HFONT CreateDialogFont(int height) {
+  LOGFONTW lf{};
+  lf.lfHeight = -height;  // negative: the character height, without the internal leading
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lstrcpynW(lf.lfFaceName, kFontFace, LF_FACESIZE);
+  return CreateFontIndirectW(&lf);
+}
+
+// The size of text in font as the window's device context measures it; 0 x 0 when it cannot.
+SIZE TextExtent(HWND hwnd, HFONT font, std::u16string_view text, TEXTMETRICW* metrics = nullptr) {
+  SIZE size{};
+  if (HDC dc = GetDC(hwnd)) {
+    HGDIOBJ old = SelectObject(dc, font);
+    if (!GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                               static_cast<int>(text.size()), &size)) {
+      size = {};
+    }
+    if (metrics != nullptr && !GetTextMetricsW(dc, metrics)) *metrics = {};
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+  }
+  return size;
+}
+
+RECT ToRect(const controls::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -78,19 +199,16 @@ void Win32RadioGroup::Select(int index) {
 MainWindow::~MainWindow() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   if (font_ != nullptr) DeleteObject(font_);
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
   if (background_ != nullptr) DeleteObject(background_);
 }
 
 bool MainWindow::Create(HINSTANCE instance) {
-  background_ = CreateSolidBrush(kBackground);
-  LOGFONTW lf{};
-  lf.lfHeight = kFontHeight;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
-  font_ = CreateFontIndirectW(&lf);
+  return RegisterWindowClass(instance) && CreateMainWindow(instance) && CreateControls(instance);
+}
 
+bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
+  background_ = CreateSolidBrush(kBackground);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProc;
@@ -103,100 +221,91 @@ bool MainWindow::Create(HINSTANCE instance) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = background_;
   wc.lpszClassName = kClassName;
-  if (RegisterClassExW(&wc) == 0) return false;
-
-  // Fixed single border with system menu, minimise, maximise and close; its own task-bar
-  // button. The outer size follows from the fixed client area.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-  RECT outer = {0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  if (CreateWindowExW(exStyle, kClassName, Wide(kAppTitle), style, 0, 0, outer.right - outer.left,
-                      outer.bottom - outer.top, nullptr, nullptr, instance, this) == nullptr) {
-    return false;
-  }
-
-  // Creation order is the tab order: width, height, placement, OK, Cancel. Labels measure
-  // their caption and grow rather than wrap or clip it (as an auto-sized label would).
-  const DWORD label = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-  const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-  // The frames lie below everything they surround and never paint over it.
-  const DWORD frame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
-  HWND groupBox1 = AddControl(IDC_GROUPBOX1, L"BUTTON", u"", frame, 0, At(0, 0, 249, 141));
-  AddControl(IDC_LABEL1, L"STATIC", u"横サイズ：", label, 0, At(8, 8, 58, 16));
-  HWND edit1 =
-      AddControl(IDC_EDIT1, L"EDIT", u"", edit | WS_GROUP, WS_EX_CLIENTEDGE, At(80, 4, 129, 21));
-  AddControl(IDC_LABEL3, L"STATIC", u"mm", label, 0, At(215, 6, 22, 16));
-  AddControl(IDC_LABEL2, L"STATIC", u"縦サイズ：", label, 0, At(8, 32, 58, 16));
-  HWND edit2 = AddControl(IDC_EDIT2, L"EDIT", u"", edit, WS_EX_CLIENTEDGE, At(80, 28, 129, 21));
-  AddControl(IDC_LABEL4, L"STATIC", u"mm", label, 0, At(215, 31, 22, 16));
-  HWND radioGroup1 = AddControl(IDC_RADIOGROUP1, L"BUTTON", u"配置モード", frame, 0, kRadioGroup1);
-
-  // Three columns filled top to bottom, sized as the group's text height leaves room:
-  // with a 16-pixel text height, buttons of 73 x 17 at rows 17, 34 and 51 of the group.
-  int textHeight = 16;
-  if (HDC dc = GetDC(hwnd_)) {
-    HGDIOBJ old = SelectObject(dc, font_);
-    TEXTMETRICW tm{};
-    if (GetTextMetricsW(dc, &tm)) textHeight = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
-  }
-  const int groupWidth = kRadioGroup1.right - kRadioGroup1.left;
-  const int groupHeight = kRadioGroup1.bottom - kRadioGroup1.top;
-  constexpr int kColumns = 3, kRows = 3;
-  const int buttonWidth = (groupWidth - 10) / kColumns;
-  const int usable = groupHeight - textHeight - 5;
-  const int buttonHeight = usable / kRows;
-  const int topMargin = textHeight + 1 + (usable % kRows) / 2;
-  for (int i = 0; i < controls::RadioGroup::kCount; ++i) {
-    const RECT r =
-        At(kRadioGroup1.left + 8 + (i / kRows) * buttonWidth,
-           kRadioGroup1.top + topMargin + (i % kRows) * buttonHeight, buttonWidth, buttonHeight);
-    RadioGroup1.Attach(
-        i, AddControl(IDC_RADIO_FIRST + i, L"BUTTON", kPlacementCaptions[i],
-                      WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 0, r));
-  }
-  const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  AddControl(IDOK, L"BUTTON", u"ＯＫ (&Y)", button | WS_GROUP | BS_DEFPUSHBUTTON, 0,
-             At(4, kPanel1.top + 4, 85, 35));
-  AddControl(IDCANCEL, L"BUTTON", u"キャンセル (&N)", button, 0, At(100, kPanel1.top + 4, 130, 35));
-  SetWindowPos(radioGroup1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(groupBox1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-  Edit1.Attach(edit1);
-  Edit2.Attach(edit2);
-  // The sizes are plain ASCII numbers: no input method for them.
-  ImmAssociateContextEx(edit1, nullptr, 0);
-  ImmAssociateContextEx(edit2, nullptr, 0);
-  SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
-  return controlsCreated_;
+  return RegisterClassExW(&wc) != 0;
 }
 
-HWND MainWindow::AddControl(int id, const wchar_t* className, const std::u16string& text,
-                            DWORD style, DWORD exStyle, RECT bounds) {
-  int width = bounds.right - bounds.left;
-  if ((style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP && lstrcmpiW(className, L"STATIC") == 0) {
-    if (HDC dc = GetDC(hwnd_)) {
-      HGDIOBJ old = SelectObject(dc, font_);
-      SIZE size{};
-      if (GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size)) {
-        width = std::max(width, static_cast<int>(size.cx));
-      }
-      SelectObject(dc, old);
-      ReleaseDC(hwnd_, dc);
+bool MainWindow::CreateMainWindow(HINSTANCE instance) {
+  // Sized by the layout once the window knows its DPI.
+  return CreateWindowExW(kExStyle, kClassName, Wide(kAppTitle), kStyle, 0, 0, 0, 0, nullptr,
+                         nullptr, instance, this) != nullptr;
+}
+
+bool MainWindow::CreateControls(HINSTANCE instance) {
+  // Creation order is the tab order: width, height, placement, OK, Cancel.
+  for (int piece = 0; piece < layout::kPieceCount; ++piece) {
+    const ControlSpec spec = SpecOf(piece);
+    const std::u16string caption(spec.caption);
+    HWND control =
+        CreateWindowExW(spec.exStyle, spec.className, Wide(caption), spec.style, 0, 0, 0, 0, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    if (control == nullptr) return false;
+    pieces_[static_cast<std::size_t>(piece)] = control;
+  }
+  for (const int frame : {layout::kRadioGroup1, layout::kGroupBox1}) {
+    SetWindowPos(pieces_[frame], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  for (std::size_t i = 0; i < kPlacements.size(); ++i) {
+    RadioGroup1.Attach(static_cast<int>(i), pieces_[layout::kFirstPlacement + i]);
+  }
+  Edit1.Attach(pieces_[layout::kEdit1]);
+  Edit2.Attach(pieces_[layout::kEdit2]);
+  // The sizes are plain ASCII numbers: no input method for them.
+  ImmAssociateContextEx(Edit1.Handle(), nullptr, 0);
+  ImmAssociateContextEx(Edit2.Handle(), nullptr, 0);
+  SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
+  return LayOutControls(WindowDpi(hwnd_), nullptr);
+}
+
+bool MainWindow::LayOutControls(int dpi, const RECT* suggested) {
+  HFONT font = CreateDialogFont(layout::FontHeight(dpi));
+  if (font == nullptr) return false;
+  // The placement buttons leave room for the group's caption: one line of the font.
+  TEXTMETRICW metrics{};
+  TextExtent(hwnd_, font, u"", &metrics);
+  const layout::DialogLayout l = layout::LayOutDialog(dpi, metrics.tmHeight);
+  dpi_ = dpi;
+
+  if (suggested != nullptr) {
+    // Where the system puts a window that has moved to a monitor of another DPI.
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const SIZE outer = OuterSize(l.clientWidth, l.clientHeight, dpi);
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (int piece = 0; piece < layout::kPieceCount; ++piece) {
+    HWND control = pieces_[static_cast<std::size_t>(piece)];
+    RECT r = ToRect(l.pieces[static_cast<std::size_t>(piece)]);
+    const ControlSpec spec = SpecOf(piece);
+    if (spec.style == kLabel) {
+      r.right = std::max(r.right, r.left + TextExtent(hwnd_, font, spec.caption).cx);
     }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  HWND control = CreateWindowExW(exStyle, className, Wide(text), style, bounds.left, bounds.top,
-                                 width, bounds.bottom - bounds.top, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), nullptr);
-  if (control == nullptr) {
-    controlsCreated_ = false;
-    return nullptr;
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
+  // The title bar's icon drawn from the picture of its size, not stretched from a smaller one.
+  const int iconSize = SmallIconSize(dpi);
+  if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                               iconSize, iconSize, 0)) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+    smallIcon_ = static_cast<HICON>(icon);
   }
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  return control;
+  panel1_ = ToRect(l.panel1);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return true;
+}
+
+void MainWindow::FollowMonitorDpi() {
+  // Moved onto a monitor of another DPI while the system sent no WM_DPICHANGED (a hidden
+  // window): the same layout, at the window's place.
+  const std::optional<int> dpi = DpiOfWindow(hwnd_);
+  if (dpi && *dpi != dpi_) LayOutControls(*dpi, nullptr);
 }
 
 int MainWindow::Run(TForm1& form, int showCommand) {
@@ -250,6 +359,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       OnPaint();
       return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another DPI (or its scale changed): the system suggests the
+      // window's new rectangle, and the font and every control follow.
+      LayOutControls(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -285,7 +399,7 @@ void MainWindow::OnClose() {
 void MainWindow::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
-  RECT panel = kPanel1;
+  RECT panel = panel1_;
   DrawEdge(dc, &panel, BDR_RAISEDOUTER, BF_RECT);
   EndPaint(hwnd_, &ps);
 }
@@ -313,12 +427,13 @@ RECT MainWindow::RestoredRect() const {
 int MainWindow::Left() const { return RestoredRect().left; }
 int MainWindow::Top() const { return RestoredRect().top; }
 
-void MainWindow::SetLeft(int left) {
-  SetWindowPos(hwnd_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void MainWindow::SetLeft(int left) { MoveTo(left, Top()); }
 
-void MainWindow::SetTop(int top) {
-  SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void MainWindow::SetTop(int top) { MoveTo(Left(), top); }
+
+void MainWindow::MoveTo(int left, int top) {
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FollowMonitorDpi();
 }
 
 int MainWindow::Width() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "layout.h"
 
 class TForm1;
 
@@ -34,8 +35,9 @@ private:
   std::array<HWND, kCount> buttons_{};
 };
 
-/// The main window. It owns its HWND, creates the controls of the dialog's layout, routes
-/// messages to the handlers of TForm1 and runs the message loop.
+/// The main window. It owns its HWND, creates the dialog's controls and lays them out for the
+/// DPI of the monitor it is on (again whenever that changes), routes messages to the handlers
+/// of TForm1 and runs the message loop.
 class MainWindow final : public controls::Form {
 public:
   MainWindow() = default;
@@ -43,7 +45,8 @@ public:
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
 
-  /// Creates the (hidden) window and its controls; false when Windows refuses.
+  /// Registers the window class, creates the (hidden) window and its controls and lays them
+  /// out; false when Windows refuses.
   bool Create(HINSTANCE instance);
   /// Shows the dialog (FormShow first) and runs the message loop until the window is gone.
   int Run(TForm1& form, int showCommand);
@@ -69,16 +72,24 @@ private:
   void OnCommand(int id, int code);
   void OnClose();
   void OnPaint();
-  HWND AddControl(int id, const wchar_t* className, const std::u16string& text, DWORD style,
-                  DWORD exStyle, RECT bounds);
+  bool RegisterWindowClass(HINSTANCE instance);
+  bool CreateMainWindow(HINSTANCE instance);
+  bool CreateControls(HINSTANCE instance);
+  /// Font, window size (or the suggested rectangle) and every control for dpi.
+  bool LayOutControls(int dpi, const RECT* suggested);
+  void FollowMonitorDpi();
+  void MoveTo(int left, int top);
   RECT RestoredRect() const;
   void ShowBox(const std::u16string& text, UINT type);
 
   HWND hwnd_ = nullptr;
+  std::array<HWND, layout::kPieceCount> pieces_{};
+  int dpi_ = layout::kDesignDpi;  // the DPI the controls are laid out for
   HFONT font_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  RECT panel1_{};
   HBRUSH background_ = nullptr;
   TForm1* form_ = nullptr;
-  bool controlsCreated_ = true;
   bool closed_ = false;
   // While the window is still hidden (FormShow), boxes wait until it appears.
   bool holdBoxes_ = false;

@@ -1,4 +1,6 @@
 // The rectangle written into the exchange file after an accepted OK.
+#include <cstddef>
+
 #include "MyFunc.h"
 #include "Unit1.h"
 
@@ -8,13 +10,14 @@ constexpr char16_t kSaveFailedMessage[] = u"矩形を JWC_TEMP.TXT に書き込�
 }  // namespace
 
 RectangleEdges PlaceRectangle(double w, double h, int placement) {
-  if (placement < 0 || placement > 8) placement = kDefaultPlacement;
-  // Items fill the three columns top to bottom: the column picks x, the row picks y.
+  if (placement < 0 || placement >= static_cast<int>(kPlacements.size())) {
+    placement = kDefaultPlacement;
+  }
+  // The column picks x, the row picks y.
   // Example: 4 ("中中") with w 10.5, h 3 gives left -5.25, bottom -1.5.
-  const int column = placement / 3;
-  const int row = placement % 3;
-  const double dx = column == 0 ? 0.0 : column == 1 ? -w / 2.0 : -w;
-  const double dy = row == 0 ? -h : row == 1 ? -h / 2.0 : 0.0;
+  const PlacementItem& item = kPlacements[static_cast<std::size_t>(placement)];
+  const double dx = item.column == 0 ? 0.0 : item.column == 1 ? -w / 2.0 : -w;
+  const double dy = item.row == 0 ? -h : item.row == 1 ? -h / 2.0 : 0.0;
   return {dx, dy, dx + w, dy + h};
 }
 

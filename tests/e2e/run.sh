@@ -92,7 +92,14 @@ look() {
 # controls VIEW: the probe's child lines as tab-separated fields: kind, checked, left, top,
 # right, bottom, text (which may hold blanks).
 controls() {
-  sed -n 's/^child \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) /\1\t\2\t\3\t\4\t\5\t\6\t/p' "$1"
+  sed -n 's/^child \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) \([^ ]*\) [^ ]* [^ ]* /\1\t\2\t\3\t\4\t\5\t\6\t/p' "$1"
+}
+
+# extents VIEW: the probe's child lines as tab-separated fields: kind, width, height, the
+# text's width and height in the control's font, text.
+extents() {
+  awk '$1 == "child" { text = $0; for (i = 0; i < 9; i++) sub(/^[^ ]* /, "", text)
+                       printf "%s\t%d\t%d\t%s\t%s\t%s\n", $2, $6 - $4, $7 - $5, $8, $9, text }' "$1"
 }
 
 # checked_radio VIEW: the caption of the checked placement button.
@@ -468,6 +475,63 @@ case_offscreen() {
   done
 }
 
+# set_dpi DPI: the screen's resolution for the programs started from now on, as the display
+# settings would set it (the scale 100 %, 125 %, 150 %, 200 % is DPI / 96).
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >"$CASE/reg.log" 2>&1 || fail "cannot set $1 DPI: $(cat "$CASE/reg.log")"
+}
+
+# The dialog at DPI: the same dialog as at 96 DPI, every size times DPI / 96 (to within two
+# pixels), each caption whole in its control as measured in the control's own font, the whole
+# title in the title bar; and a typed case writes the same bytes as at any other DPI. The run
+# at 96 DPI comes first and is the measure of the others.
+dpi_case() {
+  local dpi=$1 base=$SLOT/dpi-96
+  set_dpi "$dpi" || return
+  put_host ansi host.txt
+  put_dat utf8 50 50 100 50 2
+  launch || return
+  local v=$CASE/shown
+  [ "$(field "$v" dpi)" = "$dpi" ] || fail "the screen has $(field "$v" dpi) DPI, not $dpi" ||
+    return
+  [ "$dpi" = 96 ] && cp "$v" "$base"
+  [ -f "$base" ] || fail "no view at 96 DPI to compare with" || return
+  # The client area and every control, in creation order; the window's frame is the system's.
+  { field "$base" window | awk '{ print "client", $5, $6 }'; extents "$base" | cut -f1-3; } >"$CASE/base"
+  { field "$v" window | awk '{ print "client", $5, $6 }'; extents "$v" | cut -f1-3; } >"$CASE/now"
+  paste "$CASE/base" "$CASE/now" | awk -v dpi="$dpi" '
+    function off(got, base) { d = got - base * dpi / 96; return d < 0 ? -d : d }
+    { if (NF != 6 || off($5, $2) > 2 || off($6, $3) > 2) {
+        print "control " NR - 1 " (" $1 "): " $5 " x " $6 " at " dpi " DPI, " $2 " x " $3 " at 96"
+        bad = 1 } }
+    END { exit bad }' >"$CASE/sizes" || fail "$(cat "$CASE/sizes")" || return
+  # A radio button's circle is no wider than the button is high.
+  extents "$v" | awk -F'\t' '
+    $6 != "" && ($4 + ($1 == "radio" ? $3 : 0) > $2 || $5 > $3) {
+      print "\"" $6 "\" (" $4 " x " $5 ") does not fit its " $1 " of " $2 " x " $3; bad = 1 }
+    END { exit bad }' >"$CASE/fit" || fail "$(cat "$CASE/fit")" || return
+  read -r title_width room < <(field "$v" caption)
+  [ "$title_width" -le "$room" ] ||
+    fail "the title is $title_width pixels wide; its bar has room for $room" || return
+  if [ "$dpi" = 144 ]; then
+    mkdir -p "$artifacts"
+    read -r l t r b _ < <(field "$v" window)
+    screenshot "$artifacts/dialog-144dpi.png" "$l" "$t" "$r" "$b"
+  fi
+  # The restored texts are selected: typing replaces them.
+  xdotool type 10.5
+  xdotool key Tab
+  xdotool type 3
+  xdotool key Tab
+  pick "$v" 中中 || return
+  xdotool key Return
+  expect_exit || return
+  mapfile -t lines < <(sides -5.25 -1.5 5.25 1.5)
+  expect_exchange ansi "${HOST_ATTRS[@]}" "${lines[@]}" || return
+  expect_dat 50 50 10.5 3 4
+}
+
 # The release zip: exactly the files of the build's list (RELEASE_FILES), the licence among
 # them; the readme files in UTF-8 with the mark, CR LF throughout, naming the version and the
 # licence; the program one static executable whose version resource carries the project's
@@ -576,6 +640,11 @@ case $group in
   look)
     run_case look case_look
     run_case offscreen case_offscreen
+    ;;
+  dpi)
+    for dpi in 96 120 144 192; do
+      run_case "dpi-$dpi" dpi_case "$dpi"
+    done
     ;;
   release)
     RELEASE_ZIP=$RECTANGLE_EXE

@@ -3,11 +3,16 @@
 // then prints what a person would see, one item a line, in UTF-8:
 //
 //   window <left> <top> <right> <bottom> <client width> <client height> <title>
+//   caption <title width> <room>
+//   dpi <dots per inch>
 //   focus <class> <left> <top> <right> <bottom>
-//   child <kind> <checked> <left> <top> <right> <bottom> <text>
+//   child <kind> <checked> <left> <top> <right> <bottom> <text width> <text height> <text>
 //
 // Rectangles are in screen pixels. <kind> is the lower-case window class, or "radio" for a
-// radio button; <checked> is 1 for a checked button, else 0.
+// radio button; <checked> is 1 for a checked button, else 0. A text's width and height are
+// measured in the control's own font; the title's in the system's caption font, and <room> is
+// what the title bar leaves for it beside the icon and the three caption buttons. The probe
+// is aware of the DPI, so it sees the pixels the screen shows.
 //
 //   winprobe main <title> [limit ms]   the dialog, enabled and with no message box over it
 //   winprobe box <title> [limit ms]    a message box with that caption
@@ -18,6 +23,8 @@
 // the dialog is the window with edit fields. Exit code 0 when found, 1 when the limit ran out.
 #include <windows.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "put_line.h"
@@ -83,7 +90,75 @@ std::wstring ClassOf(HWND h) {
   return s;
 }
 
-BOOL CALLBACK PrintChild(HWND h, LPARAM) {
+// The size of text drawn in font (the system font when there is none).
+SIZE Extent(HFONT font, const std::wstring& text) {
+  SIZE size{};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+// Each child's text measured in its own font, by winextent.dll inside the window's process
+// (see winextent.cpp); empty when that fails.
+std::map<HWND, SIZE> ExtentsInOwnProcess(HWND h) {
+  std::map<HWND, SIZE> extents;
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring library = self;
+  library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"e2e_winextent.dll";
+  HMODULE module = LoadLibraryW(library.c_str());
+  if (module == nullptr) return extents;
+  const auto hook = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "ExtentHook")));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path =
+      std::wstring(temp) + L"winprobe-extents-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(path.c_str());
+  HHOOK installed = hook != nullptr ? SetWindowsHookExW(WH_GETMESSAGE, hook, module,
+                                                        GetWindowThreadProcessId(h, nullptr))
+                                    : nullptr;
+  if (installed != nullptr &&
+      PostMessageW(h, RegisterWindowMessageW(L"winprobe extents"), GetCurrentProcessId(), 0)) {
+    for (int i = 0; i < 250 && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+      Sleep(20);
+    }
+    if (FILE* in = _wfopen(path.c_str(), L"r")) {
+      unsigned long long handle = 0;
+      long cx = 0, cy = 0;
+      while (std::fscanf(in, "%llu %ld %ld", &handle, &cx, &cy) == 3) {
+        extents[reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle))] = {cx, cy};
+      }
+      std::fclose(in);
+    }
+    DeleteFileW(path.c_str());
+  }
+  if (installed != nullptr) UnhookWindowsHookEx(installed);
+  FreeLibrary(module);
+  return extents;
+}
+
+// The title's width in the caption font, and the width the title bar leaves for it: the
+// window less its two side borders, the small icon and the three caption buttons.
+void PrintCaption(HWND h, const RECT& window, const std::wstring& title) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  const SIZE size = Extent(font, title);
+  DeleteObject(font);
+  RECT client{};
+  GetClientRect(h, &client);
+  const int borders = (window.right - window.left) - client.right;
+  const int room = (window.right - window.left) - borders - GetSystemMetrics(SM_CXSMICON) -
+                   3 * GetSystemMetrics(SM_CXSIZE);
+  Put(L"caption " + std::to_wstring(size.cx) + L" " + std::to_wstring(room));
+}
+
+BOOL CALLBACK PrintChild(HWND h, LPARAM param) {
   if (!IsWindowVisible(h)) return TRUE;
   std::wstring kind = ClassOf(h);
   bool checked = false;
@@ -96,7 +171,12 @@ BOOL CALLBACK PrintChild(HWND h, LPARAM) {
   }
   RECT r{};
   GetWindowRect(h, &r);
-  Put(L"child " + kind + L" " + (checked ? L"1 " : L"0 ") + RectText(r) + L" " + TextOf(h));
+  const std::wstring text = TextOf(h);
+  const auto* extents = reinterpret_cast<const std::map<HWND, SIZE>*>(param);
+  const auto found = extents->find(h);
+  const SIZE size = found != extents->end() ? found->second : SIZE{-1, -1};
+  Put(L"child " + kind + L" " + (checked ? L"1 " : L"0 ") + RectText(r) + L" " +
+      std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy) + L" " + text);
   return TRUE;
 }
 
@@ -106,6 +186,10 @@ void Describe(HWND h, const std::wstring& title) {
   GetClientRect(h, &client);
   Put(L"window " + RectText(r) + L" " + std::to_wstring(client.right) + L" " +
       std::to_wstring(client.bottom) + L" " + title);
+  PrintCaption(h, r, title);
+  HDC dc = GetDC(nullptr);
+  Put(L"dpi " + std::to_wstring(GetDeviceCaps(dc, LOGPIXELSY)));
+  ReleaseDC(nullptr, dc);
   GUITHREADINFO gi{};
   gi.cbSize = sizeof gi;
   if (GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi) && gi.hwndFocus) {
@@ -115,7 +199,8 @@ void Describe(HWND h, const std::wstring& title) {
   } else {
     Put(L"focus none");
   }
-  EnumChildWindows(h, PrintChild, 0);
+  const std::map<HWND, SIZE> extents = ExtentsInOwnProcess(h);
+  EnumChildWindows(h, PrintChild, reinterpret_cast<LPARAM>(&extents));
 }
 
 // Prints "held" once the file is open without sharing: every other open of it then fails.
@@ -144,6 +229,7 @@ int wmain(int argc, wchar_t** argv) {
     Put(L"usage: winprobe main|box <title> [limit ms] | hold <file> [limit ms]");
     return 2;
   }
+  SetProcessDPIAware();
   const std::wstring mode = argv[1];
   const std::wstring title = argv[2];
   const DWORD limit = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 20000;
