@@ -18,7 +18,8 @@
 # ratio is the steadier one), peak memory with /usr/bin/time -v.
 # Goals: load <= 1.5x the floor on the code-page-932 file; peak memory <= 4x the file.
 # Save: save_bench (Google Benchmark) saves a 1,000,000-entry buffer and writes the same
-# bytes with one plain write, interleaved and repeated; goal save <= 2x the plain write.
+# bytes with one plain write, both flushed to the disk, interleaved and repeated; goal save
+# <= 2x the plain write.
 #
 # Example, the figures of record:
 #   scripts/bench-reader.sh -n 9

@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool fonts-ipafont-gothic imagemagick x11-utils
-  locales time python3 unzip
+  locales time python3 unzip strace
   libcli11-dev nlohmann-json3-dev librsvg2-bin
 )
 

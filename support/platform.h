@@ -1,6 +1,9 @@
 // The one place where Windows and other systems differ: files with UTF-16 names, the
 // executable's path, the Escape key and the system's ANSI code page. Implemented in
-// platform_win32.cpp (Win32 API) and platform_posix.cpp (POSIX and iconv).
+// platform_win32.cpp (Win32 API) and platform_posix.cpp (POSIX and iconv); FileWriter is
+// written once (file_writer.cpp) on a few system operations (file_system.h). On Windows
+// every operation takes paths of any length up to 32,767 characters: a long one is given to
+// the system in its \\?\ form.
 // Not installed: the libraries use it internally.
 //
 // <windows.h> defines DeleteFile as a macro: a file that includes it and calls
@@ -20,8 +23,8 @@ namespace platform {
 bool FileExists(std::u16string_view path);
 
 /// Deletes the file. False, with no attempt, for a name that is not a usable path (empty,
-/// blank, a NUL character, a folder that does not exist; on Windows also 248 characters or
-/// more without the \\?\ prefix, characters that paths may not hold, unsupported forms),
+/// blank, a NUL character, a folder that does not exist; on Windows also characters that
+/// paths may not hold, unsupported forms),
 /// and false whenever the file was not deleted (missing, a folder, read-only, access
 /// denied, open elsewhere). Never throws.
 bool DeleteFile(std::u16string_view path);
@@ -38,10 +41,34 @@ enum class OnFailure {
   kKeepTarget,    ///< the target keeps its old content
 };
 
+namespace detail {
+// A name as the system takes it.
+#ifdef _WIN32
+using NativeName = std::wstring;
+#else
+using NativeName = std::string;
+#endif
+}  // namespace detail
+
 /// Saves a file piece by piece, so that its name never holds a half-written file: Open
 /// creates a new file beside the target (in the same folder), Write appends to it, Close
-/// replaces the target with it in one step. A target that is a symbolic link has the file
-/// it leads to replaced; the link stays a link.
+/// flushes it to the disk and then replaces the target with it in one step, so that after a
+/// crash or a power cut the name holds the old content or the new, whole. A target that is a
+/// symbolic link has the file it leads to replaced; the link stays a link.
+///
+/// The replacement keeps what the old file had: on POSIX its owner and group, permissions
+/// and extended attributes; on Windows its attributes and security. Where it could not (the
+/// file has other names, hard links; or an owner, group or attribute that this process
+/// cannot give a new file), the new content is still written whole beside the target first,
+/// and Close then copies it over the old file in place, as careful editors do: the file
+/// keeps its identity, its links and everything it has, and is flushed too. Only such a save
+/// can, failing in the middle of that copy (a full disk, say), leave a partly written file
+/// under the name.
+///
+/// The new file is named ".~save-T-P-N.tmp" on every system: T (8 hexadecimal digits) stands
+/// for the target's name, P is the saving process's id, N counts the saves of the process.
+/// Open removes what earlier saves of the same target left there when their process has
+/// ended (killed in the middle of a write); the files of saves still running stay.
 ///
 /// Open refuses, touching nothing, a target that exists but is no regular file (a folder, a
 /// FIFO, a device, a pipe) and a read-only file. When creating, writing or replacing fails,
@@ -67,13 +94,10 @@ private:
 
   // The names as the system takes them, made by Open so that a failure allocates nothing:
   // the file to replace (links followed) and the new file beside it.
-#ifdef _WIN32
-  std::wstring target_, temp_;
-#else
-  std::string target_, temp_;
-#endif
-  std::intptr_t handle_ = -1;  // the new file's descriptor, or its HANDLE on Windows
+  detail::NativeName target_, temp_;
+  std::intptr_t handle_ = -1;  // the new file's descriptor, or its HANDLE on Windows (-1 too)
   bool deleteTarget_ = false;  // on failure
+  bool inPlace_ = false;       // Close copies the new file over the target
   // The test seam: how many more bytes may be written before the save fails.
   std::optional<std::size_t> faultAfter_;
 };

@@ -1,17 +1,25 @@
 // The platform layer on POSIX systems: UTF-8 file names, and iconv for the ANSI code page,
 // which is taken from the locale variables the way Wine takes it.
-#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<sys/xattr.h>)
+#include <sys/xattr.h>
+#define PLATFORM_HAS_XATTR 1
+#endif
 
+#include "file_system.h"
 #include "platform.h"
 #include "platform_testing.h"
 #include "utf8.h"
@@ -85,6 +93,36 @@ std::optional<std::string> FollowLinks(std::string name) {
     name = std::move(target);
   }
   return std::nullopt;
+}
+
+// Gives the open file every extended attribute of the file named from (the user's, the
+// access lists, the security labels); false when one of them cannot be read or given.
+bool CopyExtendedAttributes(const std::string& from, int to) {
+#ifdef PLATFORM_HAS_XATTR
+  ssize_t length = ::listxattr(from.c_str(), nullptr, 0);
+  if (length < 0) return errno == ENOTSUP;
+  if (length == 0) return true;
+  std::string names(std::size_t(length), '\0');
+  length = ::listxattr(from.c_str(), names.data(), names.size());
+  if (length < 0) return false;  // changed meanwhile
+  names.resize(std::size_t(length));
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(std::size_t(size));
+    if (::getxattr(from.c_str(), name, value.data(), value.size()) != size ||
+        ::fsetxattr(to, name, value.data(), value.size(), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+#else
+  (void)from;
+  (void)to;
+  return true;
+#endif
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -166,95 +204,115 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   return std::nullopt;
 }
 
-FileWriter::~FileWriter() {
-  if (handle_ >= 0) Fail();
-}
+// The system operations of FileWriter (file_system.h).
+namespace detail {
 
-bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept try {
-  if (handle_ >= 0) Fail();
-  faultAfter_ = testing::detail::TakeWriteFault();
+const NativeChar* const kSeparators = "/";
+
+std::optional<SaveTarget> FindSaveTarget(std::u16string_view path) {
   auto native = NativePath(path);
-  if (!native) return false;
-  // As DeleteFile would: a blank name is not deleted.
-  deleteTarget_ = onFailure == OnFailure::kDeleteTarget && !IsBlank(path);
+  if (!native) return std::nullopt;
   auto target = FollowLinks(std::move(*native));
-  if (!target) return false;
+  if (!target) return std::nullopt;
   struct stat st;
-  const bool replacing = ::stat(target->c_str(), &st) == 0;
+  const bool exists = ::stat(target->c_str(), &st) == 0;
   // Only a regular file is replaced: never a folder, a FIFO (opening one waits for a
   // reader) or a device, and never a read-only file. None of them is deleted either.
-  if (replacing && (!S_ISREG(st.st_mode) || IsReadOnly(st))) return false;
-  target_ = std::move(*target);
-  temp_ = target_.substr(0, target_.find_last_of('/') + 1);
-  const std::size_t folderLength = temp_.size();
-  static std::atomic<unsigned> serial{0};
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp_.resize(folderLength);
-    temp_ += ".~save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-  }
-  if (fd < 0) {
-    temp_.clear();  // nothing of ours to remove
-    Fail();
-    return false;
-  }
-  handle_ = fd;
-  // The replacement keeps the old file's permissions.
-  if (replacing) ::fchmod(fd, st.st_mode & 0777);
-  return true;
-} catch (...) {  // out of memory: nothing was created
-  return false;
+  if (exists && (!S_ISREG(st.st_mode) || IsReadOnly(st))) return std::nullopt;
+  return SaveTarget{std::move(*target), exists};
 }
 
-bool FileWriter::Write(std::string_view bytes) noexcept {
-  if (handle_ < 0) return false;
-  const int fd = static_cast<int>(handle_);
-  const std::size_t allowed = Allowed(bytes.size());
-  std::size_t done = 0;
-  while (done < allowed) {
-    ssize_t n = ::write(fd, bytes.data() + done, allowed - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Fail();
-      return false;
+bool MayDelete(std::u16string_view path) { return !IsBlank(path); }
+
+std::uint32_t ProcessId() { return std::uint32_t(::getpid()); }
+
+bool ProcessGone(std::uint32_t id) {
+  return id > 0 && id <= std::uint32_t(INT_MAX) && ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
+}
+
+void EachEntry(const NativeName& folder, const NativeName& prefix,
+               const std::function<void(const NativeName&)>& found) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix) {
+      found(entry->d_name);
     }
+  }
+  ::closedir(dir);
+}
+
+std::intptr_t CreateNew(const NativeName& name, bool& taken) {
+  int fd = -1;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  taken = fd < 0 && errno == EEXIST;
+  return fd;
+}
+
+bool WriteAll(std::intptr_t file, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(int(file), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     done += std::size_t(n);
   }
-  if (faultAfter_) *faultAfter_ -= allowed;
-  if (allowed < bytes.size()) {
-    Fail();
-    return false;
-  }
   return true;
 }
 
-bool FileWriter::Close() noexcept {
-  if (handle_ < 0 || faultAfter_) {
-    Fail();
+bool Flush(std::intptr_t file) { return ::fsync(int(file)) == 0; }
+
+bool CloseFile(std::intptr_t file) { return ::close(int(file)) == 0; }
+
+bool KeepAttributes(const NativeName& target, std::intptr_t file) {
+  const int fd = int(file);
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || st.st_nlink > 1) return false;
+  // The owner and group first: a change of owner clears the set-id bits.
+  struct stat made;
+  if (::fstat(fd, &made) != 0) return false;
+  if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
     return false;
   }
-  // Whatever close reports, the descriptor is gone (retrying could close another file).
-  const int r = ::close(static_cast<int>(handle_));
-  handle_ = -1;
-  if (r != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    Fail();
-    return false;
-  }
-  temp_.clear();
-  target_.clear();
-  return true;
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+  return CopyExtendedAttributes(target, fd);
 }
 
-void FileWriter::Fail() noexcept {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  if (deleteTarget_ && !target_.empty() && IsFile(target_)) DeleteExisting(target_);
-  temp_.clear();
-  target_.clear();
+bool Replace(const NativeName& temp, const NativeName& target) {
+  return ::rename(temp.c_str(), target.c_str()) == 0;
 }
+
+bool CopyInPlace(std::intptr_t file, const NativeName& target) {
+  const int from = int(file);
+  const off_t size = ::lseek(from, 0, SEEK_END);
+  if (size < 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
+  Fd to(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (to.get() < 0) return false;
+  // The room first, where the file system can promise it: a full disk then fails the save
+  // before the old content is touched.
+  const int reserved = ::posix_fallocate(to.get(), 0, size);
+  if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!WriteAll(to.get(), std::string_view(buffer, std::size_t(n)))) return false;
+  }
+  return ::ftruncate(to.get(), size) == 0 && ::fsync(to.get()) == 0 && to.Close();
+}
+
+void Remove(const NativeName& name) { ::unlink(name.c_str()); }
+
+void DeleteTarget(const NativeName& name) {
+  if (IsFile(name)) DeleteExisting(name);
+}
+
+}  // namespace detail
 
 std::u16string ExecutablePath() {
   if (testing::detail::executablePath) return *testing::detail::executablePath;

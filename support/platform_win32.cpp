@@ -7,14 +7,18 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After <windows.h>:
+#include <aclapi.h>
 #undef DeleteFile  // platform::DeleteFile, not the DeleteFileW macro
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "file_system.h"
 #include "platform.h"
 #include "platform_testing.h"
 #include "utf8.h"
@@ -24,10 +28,34 @@ namespace {
 
 const wchar_t* Wide(const std::wstring& s) { return s.c_str(); }
 
-// UTF-16 as the W functions take it; a name holding NUL names no file.
+// From this length on the system takes a path only in its \\?\ form (a folder's limit is
+// MAX_PATH less room for an 8.3 name).
+constexpr std::size_t kLongPath = 248;
+
+bool StartsWith(std::wstring_view s, std::wstring_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// UTF-16 as the W functions take it; a name holding NUL names no file. A long path is made
+// full and given its \\?\ form ("\\?\UNC\server\share\..." for a network path), in which
+// the system takes up to 32,767 characters; "." and ".." are resolved first, and "/"
+// becomes "\", since that form takes the name as it stands.
 std::optional<std::wstring> NativePath(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  return std::wstring(path.begin(), path.end());
+  std::wstring name(path.begin(), path.end());
+  if (name.size() < kLongPath || StartsWith(name, L"\\\\?\\") || StartsWith(name, L"\\\\.\\")) {
+    return name;
+  }
+  std::wstring full(name.size() + MAX_PATH, L'\0');
+  DWORD n = GetFullPathNameW(name.c_str(), DWORD(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = GetFullPathNameW(name.c_str(), DWORD(full.size()), full.data(), nullptr);
+  }
+  if (n == 0 || n >= full.size()) return name;
+  full.resize(n);
+  if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 class Handle {
@@ -64,8 +92,6 @@ bool IsUsableName(std::u16string_view path) {
   std::u16string_view rest = path;
   if (path.substr(0, kExtendedPrefix.size()) == kExtendedPrefix) {
     rest.remove_prefix(kExtendedPrefix.size());
-  } else if (path.size() >= 248) {
-    return false;
   }
   for (std::size_t i = 0; i < rest.size(); ++i) {
     char16_t c = rest[i];
@@ -116,7 +142,7 @@ bool IsFile(const std::wstring& native) {
 // The file a save replaces: the name itself, or the file a link leads to (the name the
 // system gives the opened file). Nothing when the name holds something else than a file:
 // a folder, a device, a pipe; or a read-only file.
-std::optional<std::wstring> FileToReplace(std::wstring name) {
+std::optional<detail::SaveTarget> FileToReplace(std::wstring name) {
   // Asking for the attributes only neither conflicts with how others opened the file nor
   // waits for a pipe's other end.
   Handle h(CreateFileW(Wide(name), FILE_READ_ATTRIBUTES,
@@ -129,7 +155,7 @@ std::optional<std::wstring> FileToReplace(std::wstring name) {
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
       return std::nullopt;
     }
-    return name;
+    return detail::SaveTarget{std::move(name), attributes != INVALID_FILE_ATTRIBUTES};
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
@@ -142,9 +168,9 @@ std::optional<std::wstring> FileToReplace(std::wstring name) {
     final.resize(n);
     n = GetFinalPathNameByHandleW(h.get(), final.data(), DWORD(final.size()), 0);
   }
-  if (n == 0 || n >= final.size()) return name;
+  if (n == 0 || n >= final.size()) return detail::SaveTarget{std::move(name), true};
   final.resize(n);
-  return final;
+  return detail::SaveTarget{std::move(final), true};
 }
 
 }  // namespace
@@ -190,97 +216,150 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
   return std::nullopt;
 }
 
+// The system operations of FileWriter (file_system.h).
+namespace detail {
 namespace {
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
-// INVALID_HANDLE_VALUE is -1 as well.
-bool IsOpen(std::intptr_t h) { return AsHandle(h) != INVALID_HANDLE_VALUE; }
 }  // namespace
 
-FileWriter::~FileWriter() {
-  if (IsOpen(handle_)) Fail();
-}
+const NativeChar* const kSeparators = L"\\/";
 
-bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept try {
-  if (IsOpen(handle_)) Fail();
-  faultAfter_ = testing::detail::TakeWriteFault();
+std::optional<SaveTarget> FindSaveTarget(std::u16string_view path) {
   auto native = NativePath(path);
-  if (!native) return false;
-  // As DeleteFile would: a name it refuses is not deleted.
-  deleteTarget_ = onFailure == OnFailure::kDeleteTarget && IsUsableName(path);
-  auto target = FileToReplace(std::move(*native));
-  if (!target) return false;
-  target_ = std::move(*target);
-  temp_ = target_.substr(0, target_.find_last_of(L"\\/") + 1);
-  const std::size_t folderLength = temp_.size();
-  static std::atomic<unsigned> serial{0};
-  HANDLE h = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-    temp_.resize(folderLength);
-    temp_ += L"~save-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(serial++) +
-             L".tmp";
-    h = CreateFileW(Wide(temp_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                    nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  if (h == INVALID_HANDLE_VALUE) {
-    temp_.clear();  // nothing of ours to remove
-    Fail();
-    return false;
-  }
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return true;
-} catch (...) {  // out of memory: nothing was created
-  return false;
+  if (!native) return std::nullopt;
+  return FileToReplace(std::move(*native));
 }
 
-bool FileWriter::Write(std::string_view bytes) noexcept {
-  if (!IsOpen(handle_)) return false;
-  const std::size_t allowed = Allowed(bytes.size());
+bool MayDelete(std::u16string_view path) { return IsUsableName(path); }
+
+std::uint32_t ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessGone(std::uint32_t id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such id
+  DWORD code = 0;
+  const bool gone = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return gone;
+}
+
+void EachEntry(const NativeName& folder, const NativeName& prefix,
+               const std::function<void(const NativeName&)>& found) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW(Wide(folder + prefix + L"*"), FindExInfoBasic, &entry,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (StartsWith(name, prefix)) found(name);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+std::intptr_t CreateNew(const NativeName& name, bool& taken) {
+  HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD error = GetLastError();
+  taken = h == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
+bool WriteAll(std::intptr_t file, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < allowed) {
-    DWORD want = DWORD(std::min<std::size_t>(allowed - done, 1u << 30));
+  while (done < bytes.size()) {
+    const DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD wrote = 0;
-    if (!::WriteFile(AsHandle(handle_), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
-      Fail();
+    if (!::WriteFile(AsHandle(file), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
       return false;
     }
     done += wrote;
   }
-  if (faultAfter_) *faultAfter_ -= allowed;
-  if (allowed < bytes.size()) {
-    Fail();
-    return false;
-  }
   return true;
 }
 
-bool FileWriter::Close() noexcept {
-  if (!IsOpen(handle_) || faultAfter_) {
-    Fail();
+bool Flush(std::intptr_t file) { return FlushFileBuffers(AsHandle(file)) != 0; }
+
+bool CloseFile(std::intptr_t file) { return CloseHandle(AsHandle(file)) != 0; }
+
+bool KeepAttributes(const NativeName& target, std::intptr_t file) {
+  // Other names of the file (hard links) would keep the old content.
+  Handle h(CreateFileW(Wide(target), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!h.valid() || !GetFileInformationByHandle(h.get(), &info) || info.nNumberOfLinks > 1) {
     return false;
   }
-  const BOOL closed = CloseHandle(AsHandle(handle_));
-  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  if (!closed || !MoveFileExW(Wide(temp_), Wide(target_),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Fail();
+  // ReplaceFileW keeps the attributes and the access list as well; they are given to the
+  // new file here too, since not every system's ReplaceFileW does (the access list is how
+  // the Unix permissions of a file are kept under Wine).
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                  FILE_ATTRIBUTE_ARCHIVE |
+                                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(AsHandle(file), FileBasicInfo, &basic, sizeof basic)) {
     return false;
   }
-  temp_.clear();
-  target_.clear();
-  return true;
+  PACL access = nullptr;
+  PSECURITY_DESCRIPTOR security = nullptr;
+  if (GetSecurityInfo(h.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                      &access, nullptr, &security) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool kept = SetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
+  LocalFree(security);
+  return kept;
 }
 
-void FileWriter::Fail() noexcept {
-  if (IsOpen(handle_)) CloseHandle(AsHandle(handle_));
-  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  if (!temp_.empty()) DeleteFileW(Wide(temp_));
-  if (deleteTarget_ && !target_.empty() && IsFile(target_) && !IsReadOnly(target_)) {
-    DeleteFileW(Wide(target_));
+bool Replace(const NativeName& temp, const NativeName& target) {
+  const auto move = [&] {
+    return MoveFileExW(Wide(temp), Wide(target),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  if (GetFileAttributesW(Wide(target)) == INVALID_FILE_ATTRIBUTES) return move();
+  if (ReplaceFileW(Wide(target), Wide(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                   nullptr)) {
+    return true;
   }
-  temp_.clear();
-  target_.clear();
+  // The old file was removed but the new one not renamed: it takes the name as it is.
+  return GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT && move();
 }
+
+bool CopyInPlace(std::intptr_t file, const NativeName& target) {
+  LARGE_INTEGER size{}, start{};
+  if (!GetFileSizeEx(AsHandle(file), &size) ||
+      !SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN)) {
+    return false;
+  }
+  Handle to(CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!to.valid()) return false;
+  // The room first, where the file system can promise it: a full disk then fails the save
+  // before the old content is touched.
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize = size;
+  SetFileInformationByHandle(to.get(), FileAllocationInfo, &room, sizeof room);
+  char buffer[65536];
+  while (true) {
+    DWORD got = 0;
+    if (!::ReadFile(AsHandle(file), buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) break;
+    if (!WriteAll(reinterpret_cast<std::intptr_t>(to.get()), std::string_view(buffer, got))) {
+      return false;
+    }
+  }
+  return SetEndOfFile(to.get()) && FlushFileBuffers(to.get()) && to.Close();
+}
+
+void Remove(const NativeName& name) { DeleteFileW(Wide(name)); }
+
+void DeleteTarget(const NativeName& name) {
+  if (IsFile(name) && !IsReadOnly(name)) DeleteFileW(Wide(name));
+}
+
+}  // namespace detail
 
 std::u16string ExecutablePath() {
   if (testing::detail::executablePath) return *testing::detail::executablePath;

@@ -1,5 +1,5 @@
 // SaveTempFile of a 1,000,000-entry output buffer against one plain write of the same
-// bytes to a new file. The buffer holds what the output commands produce for a drawing:
+// bytes to a new file, flushed to the disk as the save's is. The buffer holds what the output commands produce for a drawing:
 // attribute records, bare line records, circles, arcs and text heads with their Japanese
 // strings (each text is two entries that the save joins into one line).
 //
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "JwwGaibu.h"
 
@@ -119,7 +121,8 @@ void Save(benchmark::State& state, bool utf8) {
                           static_cast<long long>(ReadAll(path).size()));
 }
 
-// One write of the bytes the save produced, through a stream with no buffer of its own.
+// One write of the bytes the save produced, through a stream with no buffer of its own,
+// flushed to the disk before it is closed, as the save flushes its new file.
 void PlainWrite(benchmark::State& state, bool utf8) {
   TJGdata& d = Buffer();
   d.MojiCode = utf8;
@@ -137,6 +140,7 @@ void PlainWrite(benchmark::State& state, bool utf8) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::setvbuf(f, nullptr, _IONBF, 0);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
+    ::fsync(::fileno(f));
     std::fclose(f);
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) *

@@ -17,6 +17,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "MyFunc.h"
@@ -44,6 +45,12 @@ bool IsFifo(const std::u16string& path) {
 }
 void RemoveFifo(const std::u16string& path) {
   std::filesystem::remove(std::filesystem::path(path));
+}
+std::uint32_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(0);
+  ::waitpid(child, nullptr, 0);
+  return std::uint32_t(child);
 }
 
 }  // namespace platform_test
@@ -270,4 +277,77 @@ TEST(FileWriter, LinksAndPermissions) {
   ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
   EXPECT_EQ(fs::status(fs::path(name)).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+namespace {
+
+struct stat StatOf(const std::u16string& name) {
+  struct stat st {};
+  ::stat(fs::path(name).c_str(), &st);
+  return st;
+}
+
+}  // namespace
+
+TEST(FileWriter, KeepsOwnerModeAttributesAndLinks) {
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"kept.txt");
+  const fs::path path(name);
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  const bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const bool xattrs = ::setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
+  EXPECT_EQ(platform::ReadFileBytes(name), "new");
+  const struct stat st = StatOf(name);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 1001u);
+    EXPECT_EQ(st.st_gid, 2000u);
+  }
+  if (xattrs) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
+
+  // A hard link: both names show the new content, and stay one file.
+  const std::u16string other = dir.Path(u"other.txt");
+  ASSERT_EQ(::link(path.c_str(), fs::path(other).c_str()), 0);
+  ASSERT_TRUE(platform::WriteFileBytes(name, "linked, and longer than before"));
+  EXPECT_EQ(platform::ReadFileBytes(other), "linked, and longer than before");
+  ASSERT_TRUE(platform::WriteFileBytes(other, "short"));
+  EXPECT_EQ(platform::ReadFileBytes(name), "short");
+  EXPECT_EQ(StatOf(name).st_nlink, 2u);
+  EXPECT_EQ(StatOf(name).st_ino, StatOf(other).st_ino);
+  EXPECT_EQ(StatOf(name).st_mode & 07777, 0640u);
+  EXPECT_EQ(EntryCount(dir.Folder()), 2u);
+}
+
+TEST(FileWriter, AnOwnerThatCannotBeGivenIsKeptByWritingInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  // Another user's file that this user may write, in a folder open to all: saved by this
+  // user, it stays the other user's.
+  test_common::TempFolder dir;
+  fs::permissions(dir.Folder(), fs::perms::all);
+  const std::u16string name = dir.Path(u"theirs.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  ASSERT_EQ(::chown(fs::path(name).c_str(), 1002, 1002), 0);
+  ASSERT_EQ(::chmod(fs::path(name).c_str(), 0666), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(2000) != 0 || ::setuid(1001) != 0) std::_Exit(77);
+    std::_Exit(platform::WriteFileBytes(name, "new") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(platform::ReadFileBytes(name), "new");
+  EXPECT_EQ(StatOf(name).st_uid, 1002u);
+  EXPECT_EQ(StatOf(name).st_gid, 1002u);
+  EXPECT_EQ(EntryCount(dir.Folder()), 1u);
 }

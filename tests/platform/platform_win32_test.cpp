@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 
 #include "MyFunc.h"
 #include "platform.h"
+#include "platform_testing.h"
 #include "special_files.h"
 #include "temp_folder.h"
 
@@ -84,20 +86,51 @@ void RemoveFifo(const std::u16string& path) {
   RunUnixTool(L"Z:\\usr\\bin\\rm", L"-f", {path}, [&] { return !IsFifo(path); });
 }
 
+std::uint32_t EndedProcessId() {
+  wchar_t command[] = L"cmd.exe /c exit 0";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, 20000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+}
+
 }  // namespace platform_test
 
-TEST(Files, LongNamesNeedTheExtendedPrefix) {
+TEST(Files, LongPaths) {
+  // Full paths of 250 and 300 characters, in folders nested deep enough, given plainly, with
+  // "/" and with the \\?\ prefix: saved, a failed save deleting the old file, deleted.
   test_common::TempFolder dir;
-  std::u16string name = dir.Path(u"");
-  name += std::u16string(260 - name.size(), u'n');  // a full path of 260 characters
-  const std::u16string extended = u"\\\\?\\" + name;
-  ASSERT_TRUE(platform::WriteFileBytes(extended, "x"));
-  ASSERT_TRUE(platform::FileExists(extended));
-
-  EXPECT_FALSE(DeleteFileSafe(name));  // refused without an attempt
-  EXPECT_TRUE(platform::FileExists(extended));
-  EXPECT_TRUE(DeleteFileSafe(extended));
-  EXPECT_FALSE(platform::FileExists(extended));
+  for (const std::size_t length : {250u, 300u}) {
+    std::u16string name = dir.Path(u"");
+    while (name.size() + 101 < length) {
+      name += std::u16string(100, char16_t(u'a' + name.size() % 26)) + u"\\";
+      const std::u16string folder = u"\\\\?\\" + name;
+      CreateDirectoryW(Wide(folder), nullptr);
+    }
+    name += std::u16string(length - name.size(), u'n');
+    std::u16string slashes = name;
+    std::replace(slashes.begin() + 3, slashes.end(), u'\\', u'/');
+    for (const std::u16string& path : {name, slashes, u"\\\\?\\" + name}) {
+      SCOPED_TRACE(testing::PrintToString(std::string(path.begin(), path.end())));
+      ASSERT_TRUE(platform::WriteFileBytes(path, "old"));
+      EXPECT_TRUE(FileExistsSafe(path));
+      EXPECT_EQ(platform::ReadFileBytes(path), "old");
+      platform::testing::FailNextWrite(1);
+      EXPECT_FALSE(platform::WriteFileBytes(path, "new", platform::OnFailure::kDeleteTarget));
+      EXPECT_FALSE(FileExistsSafe(path));  // the old content never passes for the new
+      ASSERT_TRUE(platform::WriteFileBytes(path, "new"));
+      EXPECT_EQ(platform::ReadFileBytes(name), "new");
+      EXPECT_TRUE(DeleteFileSafe(path));
+      EXPECT_FALSE(FileExistsSafe(name));
+    }
+  }
 }
 
 TEST(Files, NamesWindowsPathsCannotHold) {
@@ -152,4 +185,30 @@ TEST(FileWriter, FileHeldOpenWithoutSharing) {
 TEST(FileWriter, DevicesAreRefused) {
   EXPECT_FALSE(platform::WriteFileBytes(u"NUL", "x", platform::OnFailure::kDeleteTarget));
   EXPECT_FALSE(platform::WriteFileBytes(u"\\\\.\\NUL", "x", platform::OnFailure::kDeleteTarget));
+}
+
+TEST(FileWriter, KeepsAttributesPermissionsAndLinks) {
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"kept.txt");
+  const std::u16string done = dir.Path(u"done.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  ASSERT_TRUE(SetFileAttributesW(Wide(name), FILE_ATTRIBUTE_HIDDEN));
+  // Under Wine: a private file (Unix mode 600) stays private.
+  const bool underWine = RunUnixTool(L"Z:\\bin\\sh", L"-c \"chmod 600 \\\"$0\\\" && : >\\\"$1\\\"\"",
+                                {name, done}, [&] { return FileExistsSafe(done); });
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
+  EXPECT_EQ(platform::ReadFileBytes(name), "new");
+  EXPECT_TRUE(GetFileAttributesW(Wide(name)) & FILE_ATTRIBUTE_HIDDEN);
+  if (underWine) {
+    const std::u16string mode = dir.Path(u"mode.txt");
+    ASSERT_TRUE(RunUnixTool(L"Z:\\bin\\sh", L"-c \"stat -c %a \\\"$0\\\" >\\\"$1\\\"\"",
+                            {name, mode}, [&] { return platform::ReadFileBytes(mode) == "600\n"; }))
+        << platform::ReadFileBytes(mode).value_or("no mode");
+  }
+  // A hard link: both names show the new content.
+  const std::u16string other = dir.Path(u"other.txt");
+  ASSERT_TRUE(CreateHardLinkW(Wide(other), Wide(name), nullptr));
+  ASSERT_TRUE(platform::WriteFileBytes(name, "linked, and longer than before"));
+  EXPECT_EQ(platform::ReadFileBytes(other), "linked, and longer than before");
+  ASSERT_TRUE(SetFileAttributesW(Wide(name), FILE_ATTRIBUTE_NORMAL));
 }

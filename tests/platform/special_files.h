@@ -3,6 +3,7 @@
 // system beneath it); Make... returns false where the system has none.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -25,5 +26,8 @@ bool MakeSymlink(const std::u16string& target, const std::u16string& link);
 bool MakeFifo(const std::u16string& path);
 bool IsFifo(const std::u16string& path);
 void RemoveFifo(const std::u16string& path);
+
+/// The id of a process that has ended (started for the purpose and waited for).
+std::uint32_t EndedProcessId();
 
 }  // namespace platform_test

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -204,4 +205,46 @@ TEST(FileWriter, MissingFolder) {
   EXPECT_FALSE(platform::WriteFileBytes(name, "x", OnFailure::kDeleteTarget));
   EXPECT_FALSE(fs::exists(fs::path(dir.Path(u"missing"))));
   EXPECT_TRUE(Entries(fs::path(dir.Path(u""))).empty());
+}
+
+TEST(FileWriter, LeftoversOfEndedSavesOfTheSameTargetGo) {
+  TempFolder dir;
+  const fs::path folder = dir.Folder();
+  const std::u16string name = dir.Path(u"out.txt");
+  const std::u16string other = dir.Path(u"other.txt");
+  // The new file's name, ".~save-T-P-N.tmp" on every system, seen while a save of target
+  // is in progress; as a save that was killed would leave it, with P a process that ended.
+  const std::string ended = std::to_string(platform_test::EndedProcessId());
+  const auto leftoverOf = [&](const std::u16string& target, const char* serial) {
+    platform::FileWriter file;
+    EXPECT_TRUE(file.Open(target, OnFailure::kKeepTarget));
+    std::smatch parts;
+    for (const std::string& entry : Entries(folder)) {
+      static const std::regex kTemp(R"((\.~save-[0-9a-f]{8}-)[0-9]+-[0-9]+\.tmp)");
+      if (std::regex_match(entry, parts, kTemp)) return parts[1].str() + ended + "-" + serial + ".tmp";
+    }
+    ADD_FAILURE() << "no new file of the expected name";
+    return std::string("none");
+  };
+  const std::string mine[] = {leftoverOf(name, "0"), leftoverOf(name, "17")};
+  const std::string theirs = leftoverOf(other, "0");
+  for (const std::string& leftover : {mine[0], mine[1], theirs}) {
+    ASSERT_TRUE(platform::WriteFileBytes((folder / leftover).u16string(), "killed"));
+  }
+  // A save of the same target still running (this process's own) is left alone.
+  platform::FileWriter running;
+  ASSERT_TRUE(running.Open(name, OnFailure::kKeepTarget));
+  ASSERT_TRUE(running.Write("the running save"));
+  const std::set<std::string> before = Entries(folder);
+
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
+  std::set<std::string> left = before;
+  left.erase(mine[0]);
+  left.erase(mine[1]);
+  left.insert("out.txt");
+  EXPECT_EQ(Entries(folder), left);
+  EXPECT_EQ(platform::ReadFileBytes(name), "new");
+  ASSERT_TRUE(running.Close());
+  EXPECT_EQ(platform::ReadFileBytes(name), "the running save");
+  EXPECT_EQ(Entries(folder), (std::set<std::string>{"out.txt", theirs}));
 }

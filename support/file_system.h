@@ -1,0 +1,74 @@
+// The few system operations on which FileWriter (file_writer.cpp) is written once: each
+// platform file (platform_posix.cpp, platform_win32.cpp) implements them on its own system.
+// Names are native: UTF-8 bytes on POSIX, UTF-16 (with the \\?\ form for long paths) on
+// Windows. None of them throws, and none allocates except where it says so.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+namespace platform::detail {
+
+using NativeChar = NativeName::value_type;
+
+/// What stands in the way of replacing a file by a new one.
+struct SaveTarget {
+  NativeName name;  ///< the file to replace, links followed
+  bool exists;      ///< false: a new name
+};
+
+/// The file a save of path writes: the name made native, links followed. Nothing for a name
+/// that names no usable file, and for one that exists but is no regular file (a folder, a
+/// FIFO, a device) or is read-only. Allocates.
+std::optional<SaveTarget> FindSaveTarget(std::u16string_view path);
+
+/// Whether DeleteFile would accept the name at all (no file system access).
+bool MayDelete(std::u16string_view path);
+
+/// The characters that end a folder in a native name.
+extern const NativeChar* const kSeparators;
+
+/// This process's id, and whether the process with that id has ended (false when unsure).
+std::uint32_t ProcessId();
+bool ProcessGone(std::uint32_t id);
+
+/// Calls found(name) with the name of each entry of folder (empty: the current folder, else
+/// ending in a separator) whose name begins with prefix. Allocates.
+void EachEntry(const NativeName& folder, const NativeName& prefix,
+               const std::function<void(const NativeName&)>& found);
+
+/// Creates the file, failing if the name is taken (then taken is set), open for reading and
+/// writing; -1 when it cannot be created.
+std::intptr_t CreateNew(const NativeName& name, bool& taken);
+/// Writes all of bytes at the file's position.
+bool WriteAll(std::intptr_t file, std::string_view bytes);
+/// Makes what was written reach the disk.
+bool Flush(std::intptr_t file);
+bool CloseFile(std::intptr_t file);
+
+/// Gives the new file what the old one has beyond its content and the system would not keep
+/// by itself: owner, group, permissions and extended attributes on POSIX. False when the old
+/// file has something that replacing it would lose (another name, a hard link; an owner or
+/// an attribute the new file cannot be given): it must then be written in place.
+bool KeepAttributes(const NativeName& target, std::intptr_t file);
+
+/// Puts the new file (closed) under the target's name in one step, keeping what the system
+/// keeps in a replacement (on Windows the attributes and security of the old file).
+bool Replace(const NativeName& temp, const NativeName& target);
+
+/// Writes the whole content of file (open, flushed) over the target in place: the target
+/// keeps its identity, its links and all it has; it is flushed too.
+bool CopyInPlace(std::intptr_t file, const NativeName& target);
+
+/// Removes a file of ours.
+void Remove(const NativeName& name);
+/// Deletes the target after a failed save, where DeleteFile would: a regular file that is
+/// not read-only.
+void DeleteTarget(const NativeName& name);
+
+}  // namespace platform::detail
