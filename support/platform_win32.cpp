@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -257,8 +258,9 @@ void EachEntry(const NativeName& folder, const NativeName& prefix,
 }
 
 std::intptr_t CreateNew(const NativeName& name, bool& taken) {
-  HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // WRITE_DAC: KeepAttributes gives the file the target's access list.
+  HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = GetLastError();
   taken = h == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   return reinterpret_cast<std::intptr_t>(h);
@@ -290,9 +292,8 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
   if (!h.valid() || !GetFileInformationByHandle(h.get(), &info) || info.nNumberOfLinks > 1) {
     return false;
   }
-  // ReplaceFileW keeps the attributes and the access list as well; they are given to the
-  // new file here too, since not every system's ReplaceFileW does (the access list is how
-  // the Unix permissions of a file are kept under Wine).
+  // The attributes and the access list (under Wine, the access list stands for the Unix
+  // permissions) go to the new file, which then takes the target's place.
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                   FILE_ATTRIBUTE_ARCHIVE |
@@ -307,24 +308,28 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
                       &access, nullptr, &security) != ERROR_SUCCESS) {
     return false;
   }
-  const bool kept = SetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
+  bool kept = SetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
+  // Read back: a system that stores the list in another form (Wine, as Unix permissions)
+  // may not give the new file the same one, and the save must then be written in place.
+  PACL given = nullptr;
+  PSECURITY_DESCRIPTOR givenSecurity = nullptr;
+  kept = kept &&
+         GetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                         nullptr, &given, nullptr, &givenSecurity) == ERROR_SUCCESS &&
+         (access == nullptr) == (given == nullptr) &&
+         (access == nullptr ||
+          (access->AclSize == given->AclSize && std::memcmp(access, given, access->AclSize) == 0));
+  if (givenSecurity != nullptr) LocalFree(givenSecurity);
   LocalFree(security);
   return kept;
 }
 
 bool Replace(const NativeName& temp, const NativeName& target) {
-  const auto move = [&] {
-    return MoveFileExW(Wide(temp), Wide(target),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  };
-  if (GetFileAttributesW(Wide(target)) == INVALID_FILE_ATTRIBUTES) return move();
-  if (ReplaceFileW(Wide(target), Wide(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                   nullptr)) {
-    return true;
-  }
-  // The old file was removed but the new one not renamed: it takes the name as it is.
-  return GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT && move();
+  // Not ReplaceFileW: where the target cannot be replaced (held open without sharing), Wine's
+  // leaves a file of its own beside it. The new file already has what the old one had.
+  return MoveFileExW(Wide(temp), Wide(target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool CopyInPlace(std::intptr_t file, const NativeName& target) {

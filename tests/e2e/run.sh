@@ -559,7 +559,7 @@ case_package() {
   for exe in "$UNPACKED"/*.exe; do
     "$OBJDUMP" -p "$exe" | awk '/DLL Name:/ { print $3 }' >"$CASE/dlls"
     [ -s "$CASE/dlls" ] && ! grep -qiv -e '^kernel32' -e '^user32' -e '^gdi32' -e '^comctl32' \
-      -e '^imm32' -e '^uxtheme' -e '^shell32' -e '^msvcrt' -e '^api-ms-win-' "$CASE/dlls" ||
+      -e '^imm32' -e '^uxtheme' -e '^shell32' -e '^advapi32' -e '^msvcrt' -e '^api-ms-win-' "$CASE/dlls" ||
       fail "$(basename "$exe") needs DLLs beyond the system's: $(tr '\n' ' ' <"$CASE/dlls")" ||
       return
   done

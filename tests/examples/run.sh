@@ -52,7 +52,7 @@ if [ -n "$toolchain" ]; then
     grep -q '^Subsystem.*Windows GUI' "$work/$example.headers" ||
       { echo "$example.exe: not a program of the windows subsystem"; failed=1; }
     dlls=$(awk '/DLL Name:/ { print $3 }' "$work/$example.headers")
-    if echo "$dlls" | grep -qiv -e '^kernel32' -e '^user32' -e '^msvcrt' -e '^api-ms-win-'; then
+    if echo "$dlls" | grep -qiv -e '^kernel32' -e '^user32' -e '^advapi32' -e '^msvcrt' -e '^api-ms-win-'; then
       echo "$example.exe needs DLLs beyond the system's:" $dlls
       failed=1
     fi

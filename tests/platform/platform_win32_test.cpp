@@ -187,6 +187,27 @@ TEST(FileWriter, DevicesAreRefused) {
   EXPECT_FALSE(platform::WriteFileBytes(u"\\\\.\\NUL", "x", platform::OnFailure::kDeleteTarget));
 }
 
+namespace {
+// The file's identity: the same after a save written in place, another after a replacement.
+ULONGLONG FileIndex(const std::u16string& name) {
+  HANDLE h = CreateFileW(Wide(name), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+}  // namespace
+
+TEST(FileWriter, AnOrdinaryFileIsReplaced) {
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"plain.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  const ULONGLONG before = FileIndex(name);
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new"));
+  EXPECT_NE(FileIndex(name), before);
+}
+
 TEST(FileWriter, KeepsAttributesPermissionsAndLinks) {
   test_common::TempFolder dir;
   const std::u16string name = dir.Path(u"kept.txt");

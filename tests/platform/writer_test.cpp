@@ -209,7 +209,7 @@ TEST(FileWriter, MissingFolder) {
 
 TEST(FileWriter, LeftoversOfEndedSavesOfTheSameTargetGo) {
   TempFolder dir;
-  const fs::path folder = dir.Folder();
+  const fs::path& folder = dir.Folder();
   const std::u16string name = dir.Path(u"out.txt");
   const std::u16string other = dir.Path(u"other.txt");
   // The new file's name, ".~save-T-P-N.tmp" on every system, seen while a save of target
