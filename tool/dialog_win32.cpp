@@ -303,7 +303,7 @@ bool MainWindow::LayOutControls(int dpi, const RECT* suggested) {
 
 void MainWindow::FollowMonitorDpi() {
   // Moved onto a monitor of another DPI while the system sent no WM_DPICHANGED (a hidden
-  // window): the same layout, at the window's place.
+  // window): laid out again for the new DPI, the window position kept.
   const std::optional<int> dpi = DpiOfWindow(hwnd_);
   if (dpi && *dpi != dpi_) LayOutControls(*dpi, nullptr);
 }
