@@ -181,6 +181,7 @@ namespace exchange_detail {
 struct RecordReader;   // the record reader's effects (reader.cpp)
 struct StoredEntities;  // how the reader and the building commands store an entity
 struct Reemission;      // the per-entity steps of S_EntAll and S_EntAllp
+class ReadWatch;        // the observer of a checking load (read_check.h)
 }  // namespace exchange_detail
 
 class TJGdata {
@@ -188,6 +189,7 @@ class TJGdata {
   friend struct exchange_detail::RecordReader;
   friend struct exchange_detail::StoredEntities;
   friend struct exchange_detail::Reemission;
+  friend class exchange_detail::ReadWatch;
 
 private:
   // Output state: emit-next flags and the values last sent (also written by the reader).
@@ -542,9 +544,13 @@ private:
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.
   void GetCurAttr(TJwwEntAttr& att);
+  /// OpenTempFile, telling watch (when not null) what the reader finds. Returns false when
+  /// the file is missing or cannot be read, or memory ran out (the object is then reset).
+  bool LoadTempFile(const std::u16string& fn, exchange_detail::ReadWatch* watch);
   /// Decodes the bytes of an exchange file, sets MojiCode and hands every line to
-  /// ParseLine: what OpenTempFile does once it has the bytes.
-  void ReadBytes(std::string_view bytes);
+  /// ParseLine: what OpenTempFile does once it has the bytes. With a watch, each line
+  /// goes to the checking reader instead.
+  void ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watch = nullptr);
   /// The record reader: applies at most one record of one line.
   void ParseLine(std::u16string_view line);
   /// Compact colour numbering: <= 0 gives CurCol, 1..9 as is, >= 10 gives number + 91.

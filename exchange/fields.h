@@ -9,6 +9,8 @@
 
 namespace exchange_detail {
 
+class ReadWatch;
+
 /// The fields of one line. Holds its text itself, so it lives on the stack for the
 /// length of one line: lines up to kInline code units need no heap memory, and nothing
 /// is initialised beyond what the line fills.
@@ -25,6 +27,9 @@ public:
 
   /// Number of fields; 0 when the line yields no record.
   int Count() const { return count_; }
+  /// The observer of a checking load (read_watch.h); null in a plain load.
+  ReadWatch* watch = nullptr;
+
   /// Field k, empty for k outside 0..Count()-1.
   std::u16string_view operator[](int k) const {
     if (k < 0 || k >= count_) return {};

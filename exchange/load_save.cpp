@@ -31,11 +31,18 @@ auto HeaderFields(TJGdata& d) {
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  LoadTempFile(fn, nullptr);
+  return false;
+}
+
+bool TJGdata::LoadTempFile(const std::u16string& fn, exchange_detail::ReadWatch* watch) {
   MojiCode = false;
   try {
     if (!FileExistsSafe(fn)) return false;
     const std::optional<std::string> bytes = platform::ReadFileBytes(fn);
-    if (bytes) ReadBytes(*bytes);
+    if (!bytes) return false;
+    ReadBytes(*bytes, watch);
+    return true;
   } catch (const std::bad_alloc&) {
     // Out of memory (or a count at the largest int) anywhere in the load. The entities read
     // so far are not kept, since half a drawing is not the host's drawing, and their memory
@@ -47,8 +54,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     DataFree();
     DataInit();
     HeaderFields(*this) = std::move(kept);
+    return false;
   }
-  return false;
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {

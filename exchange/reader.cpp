@@ -14,6 +14,7 @@
 #include "JwwGaibu.h"
 #include "fields.h"
 #include "number_syntax.h"
+#include "read_watch.h"
 #include "stored_entities.h"
 #include "text_kinds.h"
 #include "textfile.h"
@@ -39,10 +40,23 @@ constexpr CountTest AnyCount() { return {1, Fields::kMaxFields}; }
 constexpr CountTest AtLeast(int n) { return {n, Fields::kMaxFields}; }
 constexpr CountTest Exactly(int n) { return {n, n}; }
 
-double R(const Fields& f, int k) { return support_detail::StrToFloatView(f[k]); }
-int I(const Fields& f, int k) { return support_detail::StrToIntView(f[k]); }
+// A checking load watches every conversion; a plain load has no watch.
+double R(const Fields& f, int k) {
+  if (f.watch != nullptr) [[unlikely]]
+    f.watch->Real(f, k);
+  return support_detail::StrToFloatView(f[k]);
+}
+int I(const Fields& f, int k) {
+  if (f.watch != nullptr) [[unlikely]]
+    f.watch->Int(f, k);
+  return support_detail::StrToIntView(f[k]);
+}
 // The integer after a two-letter keyword in field 0 ("lc10" -> 10, "lc" -> 0).
-int RestAsInt(const Fields& f) { return support_detail::StrToIntView(f[0].substr(2)); }
+int RestAsInt(const Fields& f) {
+  if (f.watch != nullptr) [[unlikely]]
+    f.watch->RestInt(f);
+  return support_detail::StrToIntView(f[0].substr(2));
+}
 
 struct Point {
   double x, y;
@@ -90,6 +104,12 @@ struct RecordReader {
   using Effect = void (*)(TJGdata&, const Fields&);
 
   static void Parse(TJGdata& d, std::u16string_view line);
+  /// Parse for a checking load: tells watch what the line's record passes over, reads as
+  /// 0, drops or changes.
+  static void ParseWatched(TJGdata& d, std::u16string_view line, ReadWatch& watch);
+
+  // The records only the library writes: an "h#" comment, and "hq" for an empty output.
+  static void ReadNothing(TJGdata&, const Fields&) {}
 
   // Header values.
   static void ReadZumenFile(TJGdata& d, const Fields& f) { d.ZumenFile = f[0].substr(5); }
@@ -386,7 +406,8 @@ using RR = RecordReader;
 // is no circle and no arc; "pt 1 2 3" is neither point nor mark, so it ends as a bare
 // line record).
 constexpr RecordRule kRules[] = {
-    // The name records first: a name may contain "file=" ("lgnprofile=x") and stays whole.
+    {u"h#", Match::Prefix, AnyCount(), RR::ReadNothing},          // first: a comment holds anything
+    // The name records next: a name may contain "file=" ("lgnprofile=x") and stays whole.
     {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},       // before "lg": "lg" is its prefix
     {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},        // before "ly"
     {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},           // before "cn"
@@ -401,6 +422,7 @@ constexpr RecordRule kRules[] = {
     {u"bz", Match::Whole, AnyCount(), RR::ReadZusun},
     {u"hn", Match::Whole, AtLeast(5), RR::ReadArea},
     {u"hrgb", Match::Whole, AtLeast(9), RR::ReadRGB},
+    {u"hq", Match::Whole, Exactly(1), RR::ReadNothing},
     {u"lg", Match::Prefix, AnyCount(), RR::ReadLGrp},
     {u"ly", Match::Prefix, AnyCount(), RR::ReadLay},
     {u"lc", Match::Prefix, AnyCount(), RR::ReadCol},
@@ -496,23 +518,87 @@ constexpr RuleIndex BuildIndex() {
 
 constexpr RuleIndex kIndex = BuildIndex();
 
+// The first rule that takes the line, or null.
+const RecordRule* FindRule(const Fields& f) {
+  const int count = f.Count();
+  if (count == 0) return nullptr;
+  const std::u16string_view field0 = f[0];
+  const char16_t first = field0.empty() ? u'\0' : field0[0];
+  const auto& bucket = kIndex.rows[first < 128 ? first : 128];
+  for (const signed char r : bucket) {
+    if (r < 0) return nullptr;
+    const RecordRule& rule = kRules[r];
+    if (rule.count.Holds(count) && Matches(rule, field0)) return &rule;
+  }
+  return nullptr;
+}
+
+// Why no rule takes a line, for a checking load: "ci" with 5 fields -> the field counts
+// the rows of its keyword need ("exactly 4 or at least 8").
+std::u16string WhyNoRule(const Fields& f) {
+  if (f.Count() == 0) return u"the line holds no field";
+  const std::u16string_view field0 = f[0];
+  std::u16string needs;
+  for (const RecordRule& rule : kRules) {
+    if (rule.how == Match::Contains || rule.how == Match::Any || !Matches(rule, field0)) continue;
+    if (!needs.empty()) needs += u" or ";
+    needs += rule.count.least == rule.count.most ? u"exactly " : u"at least ";
+    needs += IntToText(rule.count.least);
+  }
+  if (needs.empty()) return u"no record has the keyword " + ReadWatch::Quoted(field0);
+  return ReadWatch::Quoted(field0) + u" with " + IntToText(f.Count()) +
+         u" fields is no record: it needs " + needs + u" fields";
+}
+
 }  // namespace
 
 void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
   Fields f;
   SplitFields(line, f);
-  const int count = f.Count();
-  if (count == 0) return;
-  const std::u16string_view field0 = f[0];
-  const char16_t first = field0.empty() ? u'\0' : field0[0];
-  const auto& bucket = kIndex.rows[first < 128 ? first : 128];
-  for (const signed char r : bucket) {
-    if (r < 0) return;
-    const RecordRule& rule = kRules[r];
-    if (rule.count.Holds(count) && Matches(rule, field0)) {
-      rule.apply(d, f);
-      return;
-    }
+  if (const RecordRule* rule = FindRule(f)) rule->apply(d, f);
+}
+
+void RecordReader::ParseWatched(TJGdata& d, std::u16string_view line, ReadWatch& watch) {
+  Fields f;
+  SplitFields(line, f);
+  f.watch = &watch;
+  const RecordRule* rule = FindRule(f);
+  if (rule == nullptr) {
+    // Empty and blank lines are passed over as nothing.
+    if (line.find_first_not_of(u" \t") != std::u16string_view::npos) watch.NoRecord(f, WhyNoRule(f));
+    return;
+  }
+  const bool dimensionOpen = d.w_DimFl;
+  const int entities = d.EntN;
+  try {
+    rule->apply(d, f);
+  } catch (const FloatOverflowError&) {
+    watch.Overflow(f);
+    throw;
+  }
+  // What the effect did otherwise than the line reads.
+  const Effect e = rule->apply;
+  const int lastKind = d.EntN > entities ? d.EntNo[static_cast<std::size_t>(d.EntN - 1)].yn : 0;
+  if (e == ReadLGrp || e == ReadLay) {
+    watch.Digit(f, true, CutHexDigit(f[0]));
+  } else if (e == ReadMbs) {
+    watch.Digit(f, false, CutCcDigit(f[0]));
+  } else if (e == ReadIPoint) {
+    const std::u16string_view number = CutHp(f[0]).number;
+    watch.IndexNumber(number, support_detail::StrToIntView(number), true);
+  } else if (e == ReadIPNo) {
+    watch.IndexNumber(CutHhp(f[0]), d.w_IPNo, false);
+  } else if (e == ReadRGB) {
+    watch.RGBValues(f, d.RGB.size());
+  } else if (e == ReadFont && f[0].size() - 3 > kLongestFontName) {
+    watch.FontCut(f[0].size() - 3, FontName(f[0].substr(3)).size());
+  } else if ((e == ReadSolid3Points && lastKind != entity_kind::Solid3) ||
+             (e == ReadSolid4Points && lastKind != entity_kind::Solid4)) {
+    watch.SolidReduced(f, lastKind);
+  } else if (e == ReadBareLine && dimensionOpen) {
+    watch.HoldDimensionLine();
+  } else if (e == ReadText && lastKind == entity_kind::Dimension) {
+    watch.MadeDimension(d.EntSunLine);
   }
 }
 
@@ -580,9 +666,18 @@ void ReserveForFile(TJGdata& d, std::string_view bytes) {
 
 }  // namespace
 
-void TJGdata::ReadBytes(std::string_view bytes) {
+void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watch) {
   // Set before the first line: an overflow that stops the load leaves it in place.
   MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
   if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes);
-  textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
+  if (watch == nullptr) {
+    textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
+    return;
+  }
+  const textfile::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
+    watch->StartLine(line);
+    exchange_detail::RecordReader::ParseWatched(*this, line, *watch);
+    watch->EndLine(*this);
+  });
+  watch->EndFile(*this, bytes, encoding);
 }

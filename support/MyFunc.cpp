@@ -172,14 +172,14 @@ long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
   return LLONG_MIN;
 }
 
-}  // namespace
-
-namespace support_detail {
-
-int StrToIntView(std::u16string_view text) noexcept {
+// The integer syntax. invalid() is called on every path that makes the text invalid, so
+// that the conversion and the syntax test are one piece of code; the conversions pass a
+// lambda that does nothing, which leaves the valid paths as they are.
+template <class Invalid>
+int ReadInt(std::u16string_view text, Invalid&& invalid) noexcept {
   Scanner in{text};
   const bool negative = in.TakeBlanksAndSign();
-  if (in.AtEnd()) return 0;  // "", "  ", "-"
+  if (in.AtEnd()) return invalid(), 0;  // "", "  ", "-"
 
   bool hex = in.Take(u'$') || in.Take(u'x') || in.Take(u'X');
   if (!hex && in.Peek() == u'0' && in.pos + 1 < text.size() &&
@@ -187,7 +187,7 @@ int StrToIntView(std::u16string_view text) noexcept {
     hex = true;
     in.pos += 2;
   }
-  if (in.AtEnd()) return 0;  // "$", "0x"
+  if (in.AtEnd()) return invalid(), 0;  // "$", "0x"
 
   if (hex) {
     // At most 8 significant digits, taken as 32 bits: "$FFFFFFFF" -> -1,
@@ -196,8 +196,8 @@ int StrToIntView(std::u16string_view text) noexcept {
     int significant = 0;
     for (; !in.AtEnd(); ++in.pos) {
       const int v = HexValue(in.Peek());
-      if (v < 0) return 0;
-      if ((significant > 0 || v != 0) && ++significant > 8) return 0;
+      if (v < 0) return invalid(), 0;
+      if ((significant > 0 || v != 0) && ++significant > 8) return invalid(), 0;
       value = value * 16u + static_cast<std::uint32_t>(v);
     }
     return static_cast<int>(negative ? 0u - value : value);
@@ -207,18 +207,20 @@ int StrToIntView(std::u16string_view text) noexcept {
   const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
   std::uint32_t value = 0;
   for (; !in.AtEnd(); ++in.pos) {
-    if (!IsDigit(in.Peek())) return 0;
+    if (!IsDigit(in.Peek())) return invalid(), 0;
     const std::uint32_t digit = in.Peek() - u'0';
-    if (value > (limit - digit) / 10u) return 0;
+    if (value > (limit - digit) / 10u) return invalid(), 0;
     value = value * 10u + digit;
   }
   return static_cast<int>(negative ? 0u - value : value);
 }
 
-double StrToFloatView(std::u16string_view text) {
+// The real syntax, with invalid() as for ReadInt.
+template <class Invalid>
+double ReadReal(std::u16string_view text, Invalid&& invalid) {
   Scanner in{text};
   const bool negative = in.TakeBlanksAndSign();
-  if (in.AtEnd()) return 0;  // "", "  ", "+"
+  if (in.AtEnd()) return invalid(), 0;  // "", "  ", "+"
 
   // One pass validates the syntax and gathers the mantissa digits for the fast path.
   const std::size_t start = in.pos;
@@ -235,13 +237,13 @@ double StrToFloatView(std::u16string_view text) {
   long long exponent = 0;
   if (in.Take(u'e') || in.Take(u'E')) {
     const bool negativeExponent = !in.Take(u'+') && in.Take(u'-');
-    if (!IsDigit(in.Peek())) return 0;  // "1E", "1E+"
+    if (!IsDigit(in.Peek())) return invalid(), 0;  // "1E", "1E+"
     for (; IsDigit(in.Peek()); ++in.pos) {
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (in.Peek() - u'0');
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (!in.AtEnd()) return 0;  // "12.5 ", "1,5", "0x10"
+  if (!in.AtEnd()) return invalid(), 0;  // "12.5 ", "1,5", "0x10"
   if (digits == 0 || (digits <= 19 && mantissa == 0)) {
     return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3", "0.000E999"
   }
@@ -281,6 +283,34 @@ double StrToFloatView(std::u16string_view text) {
     value = 0;
   }
   return negative ? -value : value;
+}
+
+}  // namespace
+
+namespace support_detail {
+
+int StrToIntView(std::u16string_view text) noexcept {
+  return ReadInt(text, [] {});
+}
+
+double StrToFloatView(std::u16string_view text) {
+  return ReadReal(text, [] {});
+}
+
+bool IsIntText(std::u16string_view text) noexcept {
+  bool valid = true;
+  ReadInt(text, [&valid] { valid = false; });
+  return valid;
+}
+
+bool IsRealText(std::u16string_view text) {
+  bool valid = true;
+  try {
+    ReadReal(text, [&valid] { valid = false; });
+  } catch (const FloatOverflowError&) {
+    // "1E400" is written as a number should be; only its value is out of range.
+  }
+  return valid;
 }
 
 std::size_t FloatToChars(double x, char16_t (&out)[kFloatTextMax]) noexcept {

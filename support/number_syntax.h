@@ -17,6 +17,15 @@ int StrToIntView(std::u16string_view text) noexcept;
 /// Throws FloatOverflowError (MyFunc.h) exactly when the rounded value would be infinite.
 double StrToFloatView(std::u16string_view text);
 
+/// Whether text is an integer as StrToIntVal reads it: false exactly where it gives 0
+/// for invalid text ("", "1.5", "2147483648"), true for "0" and "-0".
+bool IsIntText(std::u16string_view text) noexcept;
+
+/// Whether text is a real as StrToFloatVal reads it: false exactly where it gives 0 for
+/// invalid text ("", "12.5 ", "1,5"), true for "0", "." and "E5", and true for "1E400",
+/// whose value is beyond the range but whose form is not.
+bool IsRealText(std::u16string_view text);
+
 /// Room for the longest text FloatToText writes ("-1.23456789012345E-308" is 22 units).
 inline constexpr std::size_t kFloatTextMax = 32;
 

@@ -240,6 +240,13 @@ const RuleCase kRuleCases[] = {
      }},
     {"unknown records", u"hq\nh#comment\nxyz 1 2\n\n   \n\"",
      [](TJGdata& d) { EXPECT_EQ(d.EntN, 0); }},
+    // the library's own comments read as nothing, whatever they hold: four words are no
+    // line, and "file=" no drawing name
+    {"comments", u"h#a b c d\nh#see file=x\nh#",
+     [](TJGdata& d) {
+       EXPECT_EQ(d.EntN, 0);
+       EXPECT_EQ(d.ZumenFile, u"");
+     }},
 };
 
 TEST(Reader, DecisionList) {

@@ -1,0 +1,275 @@
+// The checking load: the reader's observations turned into findings with reasons.
+#include "read_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "fields.h"
+#include "number_syntax.h"
+#include "read_watch.h"
+#include "utf8.h"
+
+namespace exchange_detail {
+
+namespace {
+
+// People count fields from 1: the reader's field 2 is "field 3".
+std::u16string FieldName(int k) { return u"field " + IntToText(k + 1); }
+
+// "field 3 ("1,5")", or "field 4 (empty)" for the empty field a trailing blank leaves.
+std::u16string FieldWithText(const Fields& f, int k) {
+  return FieldName(k) + (f[k].empty() ? u" (empty)" : u" (" + ReadWatch::Quoted(f[k]) + u")");
+}
+
+std::u16string Point(double x, double y) {
+  return u"(" + FloatToText(x) + u", " + FloatToText(y) + u")";
+}
+
+}  // namespace
+
+bool ReadWatch::Check(TJGdata& d, const std::u16string& fn,
+                      const std::function<void(const ReadFinding&)>& sink) {
+  ReadWatch watch(sink);
+  try {
+    if (d.LoadTempFile(fn, &watch)) return true;
+  } catch (const FloatOverflowError&) {
+    return true;  // reported at its line; the load stopped there, as OpenTempFile's does
+  }
+  watch.ReportAt(0, {}, ReadFindingKind::Unreadable, -1,
+                 FileExistsSafe(fn) ? u"the file cannot be read, or is too large for the memory there is: nothing is loaded"
+                                    : u"there is no such file");
+  return false;
+}
+
+std::u16string ReadWatch::Quoted(std::u16string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return u"\"" + std::u16string(text) + u"\"";
+  std::size_t cut = kLongest;
+  if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;  // keep a pair together
+  return u"\"" + std::u16string(text.substr(0, cut)) + u"…\"";
+}
+
+void ReadWatch::StartLine(std::u16string_view text) {
+  ++line_;
+  text_ = text;
+  reported_.clear();
+  lastField_ = -1;
+}
+
+void ReadWatch::EndLine(const TJGdata& d) {
+  if (heldLine_ != 0 && !d.w_DimFl) {
+    ReportAt(heldLine_, heldText_, ReadFindingKind::Dropped, -1,
+             u"this dimension line is dropped: line " + IntToText(line_) +
+                 u" closes the dimension before a \"cs\" text takes it");
+    heldLine_ = 0;
+  }
+  // "z1".."z5" and "hhp" are for the next entity record; note the first that waits.
+  const bool waiting = d.w_Attr != 0 || d.w_IPNo != 0;
+  if (!waiting) {
+    pendingLine_ = 0;
+  } else if (pendingLine_ == 0) {
+    pendingLine_ = line_;
+    pendingText_ = text_;
+  }
+}
+
+void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, textfile::Encoding encoding) {
+  if (heldLine_ != 0) {
+    ReportAt(heldLine_, heldText_, ReadFindingKind::Dropped, -1,
+             u"this dimension line is dropped: the file ends before a \"cs\" text takes it");
+  }
+  if (pendingLine_ != 0 && (d.w_Attr != 0 || d.w_IPNo != 0)) {
+    ReportAt(pendingLine_, pendingText_, ReadFindingKind::Dropped, -1,
+             u"no entity record follows before the end of the file: this applies to nothing");
+  }
+
+  // What the decoding left unread: all of a UTF-8 file that is not UTF-8, or what follows
+  // a NUL character.
+  std::size_t unit = 1;
+  std::string_view body = bytes;
+  if (encoding == textfile::Encoding::Utf8WithMark) {
+    body.remove_prefix(3);
+    if (!utf8::IsValidUtf8(body)) {
+      ReportAt(0, {}, ReadFindingKind::Dropped, -1,
+               u"the file begins with the UTF-8 mark but is not valid UTF-8: no line is read");
+      return;
+    }
+  } else if (encoding != textfile::Encoding::Ansi) {
+    body.remove_prefix(2);
+    unit = 2;
+  }
+  const bool bigEndian = encoding == textfile::Encoding::Utf16BE;
+  const auto unitAt = [&](std::size_t at) -> unsigned {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(body[k]); };
+    if (unit == 1) return byte(at);
+    return bigEndian ? (byte(at) << 8) | byte(at + 1) : byte(at) | (byte(at + 1) << 8);
+  };
+  for (std::size_t at = 0; at + unit <= body.size(); at += unit) {
+    if (unitAt(at) != 0) continue;
+    // The NUL's line: the last line read, unless the NUL begins a line of its own.
+    const bool ownLine = at == 0 || unitAt(at - unit) == '\r' || unitAt(at - unit) == '\n';
+    ReportAt(ownLine ? line_ + 1 : line_, ownLine ? std::u16string_view() : text_,
+             ReadFindingKind::Dropped, -1,
+             u"a NUL character ends the text here: the rest of the file (" +
+                 IntToText(static_cast<int>(std::min<std::size_t>(body.size() - at, 2147483647))) +
+                 u" bytes) is not read");
+    return;
+  }
+}
+
+void ReadWatch::Real(const Fields& f, int k) {
+  lastField_ = k;
+  if (k >= f.Count() || support_detail::IsRealText(f[k]) || !FirstForField(k)) return;
+  if (k == 0) {
+    // Only the bare line record reads field 0 as a number.
+    Report(ReadFindingKind::NotANumber, k,
+           u"a line of four fields that no keyword takes is a bare line record, but " +
+               FieldWithText(f, k) + u" is not a number: x1 reads as 0");
+    return;
+  }
+  Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not a number: read as 0");
+}
+
+void ReadWatch::Int(const Fields& f, int k) {
+  if (k >= f.Count() || support_detail::IsIntText(f[k]) || !FirstForField(k)) return;
+  Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not an integer: read as 0");
+}
+
+void ReadWatch::RestInt(const Fields& f) {
+  const std::u16string_view field0 = f[0];
+  const std::u16string_view rest = field0.substr(std::min<std::size_t>(2, field0.size()));
+  if (support_detail::IsIntText(rest) || !FirstForField(0)) return;
+  const std::u16string keyword(field0.substr(0, 2));
+  Report(ReadFindingKind::NotANumber, 0,
+         rest.empty() ? u"no number follows \"" + keyword + u"\": read as 0"
+                      : Quoted(rest) + u" after \"" + keyword + u"\" is not an integer: read as 0");
+}
+
+void ReadWatch::NoRecord(const Fields&, std::u16string reason) {
+  Report(ReadFindingKind::NoRecord, -1, std::move(reason));
+}
+
+void ReadWatch::Digit(const Fields& f, bool hex, int value) {
+  const std::u16string_view field0 = f[0];
+  const std::u16string keyword(field0.substr(0, 2));
+  const std::u16string what = keyword == u"lg" ? u"layer group"
+                              : keyword == u"ly" ? u"layer"
+                                                 : u"value";
+  if (!FirstForField(0)) return;
+  if (field0.size() < 3) {
+    Report(ReadFindingKind::NotANumber, 0, u"no digit follows \"" + keyword + u"\": " + what +
+                                               u" 0");
+    return;
+  }
+  const char16_t c = field0[2];
+  const bool digit = (c >= u'0' && c <= u'9') ||
+                     (hex && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')));
+  const std::u16string shown = Quoted(field0.substr(2, 1));
+  if (!digit) {
+    Report(ReadFindingKind::NotANumber, 0,
+           shown + u" after \"" + keyword + u"\" is no " + (hex ? u"hexadecimal " : u"") +
+               u"digit: " + what + u" 0");
+  } else if (!hex && c == u'9') {
+    Report(ReadFindingKind::Changed, 0,
+           u"\"" + keyword + u"\" takes a digit from 0 to 8: 9 reads as 0");
+  } else if (field0.size() > 3) {
+    Report(ReadFindingKind::Changed, 0,
+           u"only one digit after \"" + keyword + u"\" is read: " + what + u" " +
+               IntToText(value));
+  }
+}
+
+void ReadWatch::IndexNumber(std::u16string_view number, int value, bool point) {
+  if (!FirstForField(0)) return;
+  if (!support_detail::IsIntText(number)) {
+    Report(ReadFindingKind::NotANumber, 0,
+           (number.empty() ? u"the index number is missing"
+                           : u"the index number " + Quoted(number) + u" is not an integer") +
+               (point ? u": no index point is stored" : u": read as 0"));
+  } else if (point && (value < 1 || value > 99)) {
+    Report(ReadFindingKind::Dropped, 0,
+           u"index point " + IntToText(value) + u" is outside 1 to 99: the point is not stored");
+  }
+}
+
+void ReadWatch::RGBValues(const Fields& f, std::size_t stored) {
+  const int given = f.Count() - 1;
+  if (given <= static_cast<int>(stored)) return;
+  Report(ReadFindingKind::Dropped, static_cast<int>(stored) + 1,
+         u"only the first " + IntToText(static_cast<int>(stored)) + u" of its " +
+             IntToText(given) + u" colour values are stored");
+}
+
+void ReadWatch::FontCut(std::size_t length, std::size_t kept) {
+  Report(ReadFindingKind::Changed, 0,
+         u"the font name is " + IntToText(static_cast<int>(length)) +
+             u" characters long: only the first " + IntToText(static_cast<int>(kept)) +
+             u" are kept");
+}
+
+void ReadWatch::SolidReduced(const Fields& f, int kind) {
+  const std::u16string points = f.Count() == 7 ? u"three" : u"four";
+  const std::u16string stored =
+      kind == entity_kind::Solid2 ? u"a two-point solid" : u"a three-point solid";
+  Report(ReadFindingKind::Changed, -1,
+         u"points of this " + points + u"-point solid coincide (within 1E-12): stored as " + stored);
+}
+
+void ReadWatch::HoldDimensionLine() {
+  if (heldLine_ != 0) {
+    ReportAt(heldLine_, heldText_, ReadFindingKind::Dropped, -1,
+             u"this dimension line is dropped: the bare line record on line " + IntToText(line_) +
+                 u" replaces it before a \"cs\" text takes it");
+  }
+  heldLine_ = line_;
+  heldText_ = text_;
+}
+
+void ReadWatch::MadeDimension(const TJwwEntLine& line) {
+  if (heldLine_ == 0) {
+    Report(ReadFindingKind::Changed, -1,
+           u"no bare line record came between \"msg\" and this \"cs\" text: the dimension takes "
+           u"the line held from before, " +
+               Point(line.x1, line.y1) + u" to " + Point(line.x2, line.y2));
+  }
+  heldLine_ = 0;
+}
+
+void ReadWatch::Overflow(const Fields& f) {
+  const int k = lastField_;
+  Report(ReadFindingKind::Overflow, k,
+         (k >= 0 ? FieldWithText(f, k) : std::u16string(u"a field")) +
+             u" is beyond the range of a double: the load stops here, this record is left "
+             u"incomplete and no later line is read");
+}
+
+void ReadWatch::Report(ReadFindingKind kind, int field, std::u16string reason) {
+  ReportAt(line_, text_, kind, field, std::move(reason));
+}
+
+void ReadWatch::ReportAt(int line, std::u16string_view text, ReadFindingKind kind, int field,
+                         std::u16string reason) {
+  ++findings_;
+  ReadFinding finding;
+  finding.kind = kind;
+  finding.line = line;
+  finding.text = text;
+  finding.field = field;
+  finding.reason = std::move(reason);
+  sink_(finding);
+}
+
+bool ReadWatch::FirstForField(int k) {
+  if (std::find(reported_.begin(), reported_.end(), k) != reported_.end()) return false;
+  reported_.push_back(k);
+  return true;
+}
+
+}  // namespace exchange_detail
+
+bool CheckTempFile(TJGdata& d, const std::u16string& fn,
+                   const std::function<void(const ReadFinding&)>& sink) {
+  return exchange_detail::ReadWatch::Check(d, fn, sink);
+}
