@@ -119,32 +119,41 @@ void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, textfile::Enco
   }
 }
 
-void ReadWatch::Real(const Fields& f, int k) {
+double ReadWatch::Real(const Fields& f, int k) {
   lastField_ = k;
-  if (k >= f.Count() || support_detail::IsRealText(f[k]) || !FirstForField(k)) return;
+  const double value = support_detail::StrToFloatView(f[k]);
+  if (value != 0 || k >= f.Count() || support_detail::IsRealText(f[k]) || !FirstForField(k)) {
+    return value;
+  }
   if (k == 0) {
     // Only the bare line record reads field 0 as a number.
     Report(ReadFindingKind::NotANumber, k,
            u"a line of four fields that no keyword takes is a bare line record, but " +
                FieldWithText(f, k) + u" is not a number: x1 reads as 0");
-    return;
+  } else {
+    Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not a number: read as 0");
   }
-  Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not a number: read as 0");
+  return value;
 }
 
-void ReadWatch::Int(const Fields& f, int k) {
-  if (k >= f.Count() || support_detail::IsIntText(f[k]) || !FirstForField(k)) return;
-  Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not an integer: read as 0");
+int ReadWatch::Int(const Fields& f, int k) {
+  const int value = support_detail::StrToIntView(f[k]);
+  if (value == 0 && k < f.Count() && !support_detail::IsIntText(f[k]) && FirstForField(k)) {
+    Report(ReadFindingKind::NotANumber, k, FieldWithText(f, k) + u" is not an integer: read as 0");
+  }
+  return value;
 }
 
-void ReadWatch::RestInt(const Fields& f) {
+int ReadWatch::RestInt(const Fields& f) {
   const std::u16string_view field0 = f[0];
   const std::u16string_view rest = field0.substr(std::min<std::size_t>(2, field0.size()));
-  if (support_detail::IsIntText(rest) || !FirstForField(0)) return;
+  const int value = support_detail::StrToIntView(rest);
+  if (value != 0 || support_detail::IsIntText(rest) || !FirstForField(0)) return value;
   const std::u16string keyword(field0.substr(0, 2));
   Report(ReadFindingKind::NotANumber, 0,
          rest.empty() ? u"no number follows \"" + keyword + u"\": read as 0"
                       : Quoted(rest) + u" after \"" + keyword + u"\" is not an integer: read as 0");
+  return value;
 }
 
 void ReadWatch::NoRecord(const Fields&, std::u16string reason) {

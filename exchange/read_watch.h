@@ -34,12 +34,12 @@ public:
   void EndFile(const TJGdata& d, std::string_view bytes, textfile::Encoding encoding);
 
   // The reader's hooks, each on the line being read.
-  /// Field k is about to be read as a real (or an integer). Called before the conversion,
-  /// so that an overflow knows its field.
-  void Real(const Fields& f, int k);
-  void Int(const Fields& f, int k);
+  /// Field k read as a real (or an integer), as the reader reads it; a value read as 0 is
+  /// looked at again, and an overflow knows its field.
+  double Real(const Fields& f, int k);
+  int Int(const Fields& f, int k);
   /// The integer after the two-letter keyword of field 0 ("lc", "lt", "lw", "cn", "pn").
-  void RestInt(const Fields& f);
+  int RestInt(const Fields& f);
   void NoRecord(const Fields& f, std::u16string reason);
   /// The digit that "lg", "ly" (hexadecimal) or "cc" (0 to 8) read from field 0.
   void Digit(const Fields& f, bool hex, int value);

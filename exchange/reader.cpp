@@ -43,18 +43,18 @@ constexpr CountTest Exactly(int n) { return {n, n}; }
 // A checking load watches every conversion; a plain load has no watch.
 double R(const Fields& f, int k) {
   if (f.watch != nullptr) [[unlikely]]
-    f.watch->Real(f, k);
+    return f.watch->Real(f, k);
   return support_detail::StrToFloatView(f[k]);
 }
 int I(const Fields& f, int k) {
   if (f.watch != nullptr) [[unlikely]]
-    f.watch->Int(f, k);
+    return f.watch->Int(f, k);
   return support_detail::StrToIntView(f[k]);
 }
 // The integer after a two-letter keyword in field 0 ("lc10" -> 10, "lc" -> 0).
 int RestAsInt(const Fields& f) {
   if (f.watch != nullptr) [[unlikely]]
-    f.watch->RestInt(f);
+    return f.watch->RestInt(f);
   return support_detail::StrToIntView(f[0].substr(2));
 }
 
