@@ -1,12 +1,15 @@
 // Arbitrary bytes as an exchange file, through everything exchange-inspect does with one:
 // the facts of its bytes, the load, the summary, the picture (alone, filtered by layer, and
-// drawn over itself as a second file) and the dump. Each output must be well-formed: the
-// summary UTF-8, the dump JSON that parses, the picture XML with every element closed.
+// drawn over itself as a second file), the dump and the check. Each output must be
+// well-formed: the summary and the check UTF-8, the dump JSON that parses, the picture XML
+// with every element closed; the check's status 0 exactly when it reports nothing.
 #include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,5 +178,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteSvg({&file, &file}, o, svg);
     Expect(XmlChecker(svg.Text()).Check(), "draw writes well-formed XML");
   }
+
+  // check reads a file: the input is written to one first.
+  static const std::filesystem::path kFile =
+      std::filesystem::temp_directory_path() / "exchange-inspect-fuzz-check.txt";
+  std::ofstream(kFile, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(size));
+  Output report;
+  std::string error;
+  const int status = WriteCheck(Utf8(kFile.u16string()), report, error);
+  Expect(status == 0 || status == 1, "check reads the file");
+  Expect(IsUtf8(report.Text()), "check writes UTF-8");
+  Expect((status == 0) == report.Text().ends_with(": nothing to report\n"),
+         "check: status 0 exactly when nothing is reported");
   return 0;
 }

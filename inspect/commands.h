@@ -28,6 +28,13 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
               Output& out);
 void AddDrawCommand(CLI::App& app, int& status);
 
+// check: every line the reader passes over, reads a value of as 0, drops or changes.
+/// Checks the file called name (UTF-8) with the library's checking load and writes each
+/// finding and a summary to out. Returns the exit status: 0 nothing to report, 1 findings,
+/// 2 the file cannot be read (the reason in error, nothing written).
+int WriteCheck(const std::string& name, Output& out, std::string& error);
+void AddCheckCommand(CLI::App& app, int& status);
+
 // dump: everything the object holds after loading, as JSON.
 void WriteDump(const LoadedFile& file, Output& out);
 void AddDumpCommand(CLI::App& app, int& status);

@@ -22,6 +22,7 @@ int Run(int argc, char** argv) {
   int status = 0;
 
   AddInfoCommand(app, status);
+  AddCheckCommand(app, status);
   AddDrawCommand(app, status);
   AddDumpCommand(app, status);
 

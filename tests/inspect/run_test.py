@@ -251,6 +251,31 @@ def test_japanese_folder():
           "dump into a Japanese folder (%s)" % err)
 
 
+def test_check():
+    # Each planted fault is reported at its line, and only those lines.
+    status, out, err = run("check", fixture("check-faults.txt"))
+    numbers = [l.split("check-faults.txt:", 1)[1].split(":")[0] for l in out.splitlines()
+               if "check-faults.txt:" in l]
+    lines = sorted({int(n) for n in numbers if n.isdigit()})
+    check(status == 1 and lines == [3, 4, 5, 6, 7, 8, 9, 11, 13],
+          "check: the planted faults at their lines: status %d, lines %s (%s)" % (status, lines, err))
+    check("    xyz 1 2\n" in out and "9 findings" in out, "check: the line's text and the summary")
+    status, out, _ = run("check", fixture("check-overflow.txt"))
+    check(status == 1 and "check-overflow.txt:2: load stopped" in out
+          and "the load stopped at line 2" in out, "check: a real beyond the double range")
+    # Clean files: a host's file, and what the output commands wrote (the examples' output),
+    # also in a Japanese folder and as UTF-16.
+    examples = os.path.join(HERE, "..", "examples")
+    for path in [fixture("every-kind.txt"), fixture("every-kind.txt", encoding="utf-16-le"),
+                 fixture("every-kind.txt", os.path.join(work, "図面 フォルダ")),
+                 os.path.join(examples, "frame.expected"), os.path.join(examples, "gather.expected")]:
+        status, out, err = run("check", path)
+        check(status == 0 and "nothing to report" in out,
+              "check %s: status %d, %s%s" % (os.path.basename(path), status, out[:300], err))
+    status, _, err = run("check", os.path.join(work, "missing.txt"))
+    check(status == 2 and "missing.txt" in err, "check on a missing file: status 2, named")
+
+
 def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
@@ -268,7 +293,7 @@ def test_failures():
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
-             test_japanese_folder, test_failures]:
+             test_japanese_folder, test_check, test_failures]:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run

@@ -1,0 +1,118 @@
+// check FILE: every line of an exchange file that does not do what it seems to say, with
+// its number and the reason, as the library's checking load finds them.
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "read_check.h"
+
+namespace {
+
+constexpr std::size_t kKinds = 6;
+
+std::string_view KindLabel(ReadFindingKind kind) {
+  switch (kind) {
+    case ReadFindingKind::Unreadable:
+      return "cannot read";
+    case ReadFindingKind::NoRecord:
+      return "no record";
+    case ReadFindingKind::NotANumber:
+      return "not a number";
+    case ReadFindingKind::Dropped:
+      return "dropped";
+    case ReadFindingKind::Changed:
+      return "changed";
+    case ReadFindingKind::Overflow:
+      return "load stopped";
+  }
+  return "?";
+}
+
+// The line as it can be shown on one line of a terminal: at most kShown code units (a
+// surrogate pair kept whole), control characters as escapes ("\t", "\x01").
+std::string Shown(std::u16string_view text) {
+  constexpr std::size_t kShown = 100;
+  std::size_t n = std::min(text.size(), kShown);
+  if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  std::u16string shown;
+  for (const char16_t c : text.substr(0, n)) {
+    if (c == u'\t') {
+      shown += u"\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      shown += u"\\x";
+      shown += static_cast<char16_t>(kHex[c >> 4]);
+      shown += static_cast<char16_t>(kHex[c & 15]);
+    } else {
+      shown += c;
+    }
+  }
+  return Utf8(shown) + (n < text.size() ? " …" : "");
+}
+
+}  // namespace
+
+int WriteCheck(const std::string& name, Output& out, std::string& error) {
+  std::array<std::int64_t, kKinds> counts{};
+  std::int64_t total = 0;
+  int stoppedAt = 0;
+  TJGdata jg;
+  const bool read = CheckTempFile(jg, Utf16(name), [&](const ReadFinding& f) {
+    if (f.kind == ReadFindingKind::Unreadable) {
+      error = name + ": " + Utf8(f.reason);
+      return;
+    }
+    ++total;
+    ++counts[static_cast<std::size_t>(f.kind)];
+    if (f.kind == ReadFindingKind::Overflow) stoppedAt = f.line;
+    out << name << ':';
+    if (f.line > 0) out.Int(f.line) << ':';
+    out << ' ' << KindLabel(f.kind) << ": " << Utf8(f.reason) << '\n';
+    if (f.line > 0) out << "    " << Shown(f.text) << '\n';
+  });
+  if (!read) return 2;
+  if (total == 0) {
+    out << name << ": nothing to report\n";
+    return 0;
+  }
+  out << name << ": ";
+  out.Int(total) << (total == 1 ? " finding" : " findings");
+  const char* separator = " (";
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    if (counts[k] == 0) continue;
+    out << separator;
+    out.Int(counts[k]) << ' ' << KindLabel(static_cast<ReadFindingKind>(k));
+    separator = ", ";
+  }
+  out << ")";
+  if (stoppedAt > 0) {
+    out << "; the load stopped at line ";
+    out.Int(stoppedAt);
+  }
+  out << '\n';
+  return 1;
+}
+
+void AddCheckCommand(CLI::App& app, int& status) {
+  auto* cmd = app.add_subcommand(
+      "check",
+      "Every line the library's reader passes over, reads a value of as 0, drops or stores "
+      "otherwise than it reads, and a real beyond the double range (where the load stops); "
+      "each with its line number (from 1), the line and the reason, then a summary. Fields "
+      "are counted from 1, the keyword being field 1. Empty lines and the library's own "
+      "\"h#\" and \"hq\" records are no findings. Exit status: 0 nothing to report, "
+      "1 findings, 2 the file cannot be read. The records are described in docs/format.md");
+  auto name = std::make_shared<std::string>();
+  cmd->add_option("FILE", *name, "the exchange file")->required();
+  cmd->callback([name, &status] {
+    Output out(&std::cout);
+    std::string error;
+    const int result = WriteCheck(*name, out, error);
+    if (result == 2) std::cerr << "exchange-inspect: " << error << '\n';
+    status = out.Flush() ? result : 2;
+  });
+}
