@@ -71,7 +71,8 @@ measure() {
     cat "$scratch/$name.err" >&2
     exit 1
   fi
-  read -r wall user sys rss <"$scratch/$name.time"
+  # With a status other than 0, time writes "Command exited with non-zero status" first.
+  read -r wall user sys rss < <(tail -n 1 "$scratch/$name.time")
   echo "$wall" >>"$scratch/$name.wall"
   awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$scratch/$name.cpu"
   echo "$rss" >>"$scratch/$name.rss"
