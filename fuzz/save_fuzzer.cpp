@@ -19,6 +19,7 @@
 #include "checks.h"
 #include "entity_kinds.h"
 #include "platform.h"
+#include "reemission_order.h"
 #include "temp_folder.h"
 #include "utf8.h"
 
@@ -166,26 +167,6 @@ std::vector<std::u16string> RecordsOf(TJGdata& d, int i) {
   return records;
 }
 
-// The entries whose entity record is written, in the order of S_EntAll, or of S_EntAllp
-// (the lines of groups after the rest, by group number).
-std::vector<int> WrittenOrder(const TJGdata& d, const std::vector<bool>& written, bool grouped) {
-  std::vector<int> order;
-  std::vector<std::pair<int, int>> groups;
-  for (int i = 0; i < d.EntN; ++i) {
-    if (!written[i]) continue;
-    const TJwwEntNo& e = d.EntNo[i];
-    const int curve = e.yn == entity_kind::Line ? d.EntLine[e.no].CrvNo : 0;
-    if (grouped && curve > 0) {
-      groups.emplace_back(curve, i);
-    } else {
-      order.push_back(i);
-    }
-  }
-  std::sort(groups.begin(), groups.end());
-  for (const auto& g : groups) order.push_back(g.second);
-  return order;
-}
-
 // The store re-emitted by S_EntAll (or S_EntAllp), saved and loaded again, holds the
 // entities written, in the order written, each written again exactly as before; with
 // S_EntAllp, lines come back in groups only with the other lines of their own group.
@@ -199,7 +180,10 @@ void ExpectReemitted(TJGdata& d, const std::vector<bool>& written, bool grouped)
   }
   TJGdata again;
   if (!SaveAndLoad(d, again)) return;
-  const std::vector<int> order = WrittenOrder(d, written, grouped);
+  std::vector<int> order;
+  for (const test_common::Emitted& e :
+       test_common::ReemissionOrder(d, grouped, [&](int i) { return written[i]; }))
+    order.push_back(e.entry);
   fuzz_checks::Expect(again.EntN == static_cast<int>(order.size()),
                       "every re-emitted entity reads back");
   // The host's values that the output commands fall back on are the first file's.

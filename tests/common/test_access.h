@@ -32,14 +32,10 @@ struct TJGdataTestAccess {
   static int MapLtpNo(TJGdata& d, int n) { return d.MapLtpNo(n); }
   static int ColNoToRGB(TJGdata& d, int n) { return d.ColNoToRGB(n); }
 
-  // The re-emission's per-entity steps.
+  // The re-emission of one entity.
   using EntOverrides = exchange_detail::EntOverrides;
   static void SendEnt(TJGdata& d, const TJwwEntNo& entry, const EntOverrides& o) {
     exchange_detail::Reemission::SendEnt(d, entry, o);
-  }
-  static void SendEntLineP(TJGdata& d, const TJwwEntLine& r, const EntOverrides& o,
-                           bool anotherFollows, int& group) {
-    exchange_detail::Reemission::SendEntLineP(d, r, o, anotherFollows, group);
   }
 
   // The emit-next flags.

@@ -1,73 +1,32 @@
-// S_EntAllp against a plain transcription of its defining algorithm: a second pass that
-// walks the whole entity sequence once per group number from 1 to the largest, and looks
-// forward from each line for the next line of its group. The real command gathers the
-// group lines once instead; on many random stores both must write the same buffer.
+// S_EntAllp against a simple model made of public behaviour: it writes what S_EntAll writes
+// for the same store with the lines of polyline groups moved behind everything else (by
+// group number, each group's lines in arrival order), with "pl" before each group and "#"
+// after it. On many random stores both must agree.
 #include <algorithm>
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "test_access.h"
+#include "reemission_order.h"
 
 namespace {
 
-using Access = TJGdataTestAccess;
+struct Overrides {
+  int a1, a2, a3, a4, a5, a6, a7, a8;
+};
 
-/// The line an entry stands for, or nothing when it is no line or has no record.
-const TJwwEntLine* LineAt(const TJGdata& d, int i) {
-  const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-  if (e.yn != entity_kind::Line || e.no < 0 || e.no >= d.EntLineN) return nullptr;
-  return &d.EntLine[static_cast<std::size_t>(e.no)];
-}
+using Lines = std::vector<std::u16string>;
 
-/// The defining algorithm, step by step, with the real per-entity routines.
-void DefiningEntAllp(TJGdata& d, const Access::EntOverrides& o) {
-  if (d.Zusun) d.SendMem(u"bz");
-  int group = 0;
-  int largest = 0;
-  bool escaped = false;
-  for (int i = 0; i < d.EntN; ++i) {
-    if (i % 100 == 0 && EscapePressed()) {
-      escaped = true;
-      break;
-    }
-    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-    if (e.yn != entity_kind::Line) {
-      Access::SendEnt(d, e, o);
-    } else if (const TJwwEntLine* r = LineAt(d, i)) {
-      if (r->CrvNo > 0) {
-        largest = std::max(largest, r->CrvNo);
-      } else {
-        Access::SendEntLineP(d, *r, o, false, group);
-      }
-    }
-  }
-  if (!escaped && largest > 0) {
-    for (int g = 1; g <= largest; ++g) {
-      if (EscapePressed()) {
-        escaped = true;
-        break;
-      }
-      group = 0;
-      for (int i = 0; i < d.EntN; ++i) {
-        const TJwwEntLine* r = LineAt(d, i);
-        if (!r || r->CrvNo != g) continue;
-        bool follows = false;
-        for (int j = i + 1; j < d.EntN && !follows; ++j) {
-          const TJwwEntLine* next = LineAt(d, j);
-          follows = next && next->CrvNo == g;
-        }
-        Access::SendEntLineP(d, *r, o, follows, group);
-      }
-    }
-  }
-  if (escaped) d.StopJwwGaibu();
-  d.S_LGrp(d.CurLGrp);
-  d.S_Lay(d.CurLay);
+/// The output buffer's lines, then an empty buffer.
+Lines Take(TJGdata& d) {
+  Lines lines(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
+  d.StopJwwGaibu();
+  return lines;
 }
 
 /// A random store: lines in interleaved groups with gaps in their numbers (and some with
@@ -128,7 +87,7 @@ public:
     }
   }
 
-  Access::EntOverrides Overrides() {
+  Overrides Draw() {
     const int lgrp[] = {-1, 0, 2, 16};
     const int col[] = {-1, -1, 10, 3};
     return {lgrp[Pick(4)], lgrp[Pick(4)],         col[Pick(4)], Pick(2) - 1,
@@ -149,30 +108,58 @@ private:
   std::mt19937 rng_;
 };
 
-void EntAllp(TJGdata& d, const Access::EntOverrides& o) {
-  d.S_EntAllp(o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7, o.a8);
+/// The model: the store in the order S_EntAllp writes it, written by S_EntAll.
+Lines Model(unsigned seed, const Overrides& o) {
+  TJGdata d;
+  RandomStore(seed).Fill(d);
+  std::vector<TJwwEntNo> moved;
+  for (const test_common::Emitted& e : test_common::ReemissionOrder(d, true))
+    moved.push_back(d.EntNo[static_cast<std::size_t>(e.entry)]);
+  std::copy(moved.begin(), moved.end(), d.EntNo.begin());
+  d.S_Init();
+  d.S_EntAll(o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7, o.a8);
+  return Take(d);
 }
 
-TEST(ReemissionEquivalence, GroupedPassWritesWhatTheDefiningAlgorithmWrites) {
+/// The number of polyline groups in a store: the distinct CrvNo > 0 of its lines.
+int GroupCount(const TJGdata& d) {
+  std::vector<int> numbers;
+  for (int i = 0; i < d.EntLineN; ++i) {
+    if (d.EntLine[static_cast<std::size_t>(i)].CrvNo > 0)
+      numbers.push_back(d.EntLine[static_cast<std::size_t>(i)].CrvNo);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return static_cast<int>(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
+}
+
+TEST(ReemissionEquivalence, GroupedPassWritesWhatTheModelWrites) {
   int withGroups = 0;
   for (unsigned seed = 1; seed <= 400; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TJGdata real, defining;
+    TJGdata real;
     RandomStore(seed).Fill(real);
-    RandomStore(seed).Fill(defining);
-    const Access::EntOverrides o = RandomStore(seed * 7919u).Overrides();
+    const Overrides o = RandomStore(seed * 7919u).Draw();
     real.S_Init();
-    defining.S_Init();
-    EntAllp(real, o);
-    DefiningEntAllp(defining, o);
-    ASSERT_EQ(real.t_MemN, defining.t_MemN);
-    // The first line that differs, printed beside the one it should be.
-    const auto end = real.t_Mem.begin() + real.t_MemN;
-    const auto diff = std::mismatch(real.t_Mem.begin(), end, defining.t_Mem.begin());
-    if (diff.first != end) {
-      ASSERT_EQ(*diff.first, *diff.second) << "line " << diff.first - real.t_Mem.begin();
+    real.S_EntAllp(o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7, o.a8);
+    const Lines written = Take(real);
+
+    // The groups' markers: "pl", "#", "pl", "#", ..., one pair per group.
+    Lines markers, rest;
+    for (const std::u16string& line : written)
+      (line == u"pl" || line == u"#" ? markers : rest).push_back(line);
+    const int groups = GroupCount(real);
+    ASSERT_EQ(markers.size(), 2u * static_cast<std::size_t>(groups));
+    for (std::size_t k = 0; k < markers.size(); ++k)
+      EXPECT_EQ(markers[k], k % 2 == 0 ? u"pl" : u"#") << k;
+
+    // Everything else, line by line: the first line that differs is printed.
+    const Lines want = Model(seed, o);
+    ASSERT_EQ(rest.size(), want.size());
+    const auto diff = std::mismatch(rest.begin(), rest.end(), want.begin());
+    if (diff.first != rest.end()) {
+      ASSERT_EQ(*diff.first, *diff.second) << "line " << diff.first - rest.begin();
     }
-    if (std::count(real.t_Mem.begin(), real.t_Mem.begin() + real.t_MemN, u"pl") > 1) ++withGroups;
+    if (groups > 1) ++withGroups;
   }
   EXPECT_GT(withGroups, 300);  // the stores do exercise the grouping
 }

@@ -1,7 +1,6 @@
 // A store built with the entity-building commands, re-emitted by S_EntAll and by S_EntAllp,
 // saved and read back: the same entities, values as their 15-digit form reads, in the order
 // written, and the polyline groups as written.
-#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "MyFunc.h"
 #include "entity_kinds.h"
 #include "harness.h"
+#include "reemission_order.h"
 #include "temp_folder.h"
 
 namespace {
@@ -148,21 +148,12 @@ TEST(ReemissionRoundTrip, BuiltStoreReadsBackAsWritten) {
     SCOPED_TRACE(grouped ? "S_EntAllp" : "S_EntAll");
     // Expected: the entities in the order written; S_EntAllp writes the lines of groups
     // last, by group number, each group read back as one curve numbered from 1.
-    std::vector<std::pair<int, int>> order;   // (entry, curve read back)
-    std::vector<std::pair<int, int>> groups;  // (group, entry)
-    for (int i = 0; i < built.EntN; ++i) {
-      const int curve = CurveOf(built, built.EntNo[static_cast<std::size_t>(i)]);
-      if (grouped && curve > 0) {
-        groups.emplace_back(curve, i);
-      } else {
-        order.emplace_back(i, 0);
-      }
-    }
-    std::sort(groups.begin(), groups.end());
-    int number = 0;
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-      if (k == 0 || groups[k - 1].first != groups[k].first) ++number;
-      order.emplace_back(groups[k].second, number);
+    std::vector<std::pair<int, int>> order;  // (entry, curve read back)
+    int number = 0, last = 0;
+    for (const test_common::Emitted& e : test_common::ReemissionOrder(built, grouped)) {
+      if (e.group > 0 && e.group != last) ++number;
+      last = e.group;
+      order.emplace_back(e.entry, e.group > 0 ? number : 0);
     }
 
     built.S_Init();
