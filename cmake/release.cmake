@@ -6,18 +6,19 @@ set(release_dir ${CMAKE_BINARY_DIR}/release)
 set(release_zip ${release_dir}/rectangle-${PROJECT_VERSION}-windows-x64.zip)
 
 # The readme files: @VERSION@ replaced, the UTF-8 mark in front and every line ended by CR LF,
-# so that Notepad on every Windows version shows them right.
+# so that Notepad on every Windows version shows them right; the licence with CR LF too.
 set(VERSION ${PROJECT_VERSION})
 string(ASCII 239 187 191 UTF8_MARK)
 foreach(readme README-ja.txt README-en.txt)
   configure_file(${PROJECT_SOURCE_DIR}/tool/${readme}.in ${release_dir}/text/${readme}
     @ONLY NEWLINE_STYLE CRLF)
 endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${release_dir}/text/LICENSE @ONLY NEWLINE_STYLE CRLF)
 
 # Every file in the zip: a program or a document to ship is added here.
 set(release_files
   $<TARGET_FILE:rectangle>
-  ${PROJECT_SOURCE_DIR}/LICENSE
+  ${release_dir}/text/LICENSE
   ${release_dir}/text/README-ja.txt
   ${release_dir}/text/README-en.txt
 )

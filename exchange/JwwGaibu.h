@@ -177,6 +177,10 @@ struct TJwwMojisyu {
   bool operator==(const TJwwMojisyu&) const = default;
 };
 
+/// RGB value (as MakeRGB packs it) of a colour number that has a colour of its own: 1..9 and
+/// 101..116; 0 for every other number. The table the output and building commands use.
+int ColourNumberRGB(int number);
+
 namespace exchange_detail {
 struct RecordReader;   // the record reader's effects (reader.cpp)
 struct StoredEntities;  // how the reader and the building commands store an entity

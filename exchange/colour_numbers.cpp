@@ -44,9 +44,11 @@ int TJGdata::MapLtpNo(int number) {
   return AddWrapping(number, 12);       // 19 -> 31
 }
 
-int TJGdata::ColNoToRGB(int number) {
+int ColourNumberRGB(int number) {
   for (const RgbEntry& c : kColours) {
     if (c.number == number) return MakeRGB(c.r, c.g, c.b);
   }
   return 0;
 }
+
+int TJGdata::ColNoToRGB(int number) { return ColourNumberRGB(number); }

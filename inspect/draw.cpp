@@ -26,31 +26,15 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
-// The colour numbers with a colour of their own; every other number is black.
-struct NumberedColour {
-  int number;
-  Rgb rgb;
-};
-constexpr NumberedColour kColours[] = {
-    {1, {0, 192, 192}},    {2, {0, 0, 0}},        {3, {0, 192, 0}},      {4, {192, 192, 0}},
-    {5, {192, 0, 192}},    {6, {0, 0, 255}},      {7, {0, 128, 128}},    {8, {255, 0, 128}},
-    {9, {255, 128, 255}},  {101, {0, 0, 0}},      {102, {255, 0, 0}},    {103, {0, 255, 0}},
-    {104, {0, 0, 255}},    {105, {255, 255, 0}},  {106, {255, 0, 255}},  {107, {0, 255, 255}},
-    {108, {0, 0, 0}},      {109, {192, 0, 128}},  {110, {192, 128, 64}}, {111, {255, 128, 0}},
-    {112, {128, 192, 128}}, {113, {0, 128, 255}}, {114, {128, 64, 255}}, {115, {192, 192, 192}},
-    {116, {128, 128, 128}},
-};
+// A packed RGB value (red + green * 256 + blue * 65536) as its components.
+Rgb Unpacked(int rgb) { return {rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF}; }
 
-Rgb ColourOf(int number) {
-  for (const NumberedColour& c : kColours)
-    if (c.number == number) return c.rgb;
-  return {};
-}
+// The colour of a colour number; numbers without a colour of their own are black.
+Rgb ColourOf(int number) { return Unpacked(ColourNumberRGB(number)); }
 
 // A solid's colour: the RGB value it carries when its colour number is 10.
 Rgb SolidColour(const TJwwEntAttr& att, int color) {
-  if (att.Col != 10) return ColourOf(att.Col);
-  return {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+  return att.Col == 10 ? Unpacked(color) : ColourOf(att.Col);
 }
 
 // Dash patterns in pixels for line types 2 to 9; the types after them repeat the eight.

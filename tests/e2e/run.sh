@@ -554,6 +554,8 @@ case_package() {
     grep -q 'MIT' "$f" || fail "$readme does not name the licence" || return
   done
   grep -q '矩形' "$UNPACKED/README-ja.txt" || fail "README-ja.txt is not in Japanese" || return
+  [ "$(tr -cd '\n' <"$UNPACKED/LICENSE" | wc -c)" = "$(grep -c $'\r$' "$UNPACKED/LICENSE")" ] ||
+    fail "LICENSE has line ends other than CR LF" || return
   # Only system DLLs: no C++ or GCC run time beside the programs.
   local exe
   for exe in "$UNPACKED"/*.exe; do
