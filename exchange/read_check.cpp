@@ -54,6 +54,7 @@ std::u16string ReadWatch::Quoted(std::u16string_view text) {
 void ReadWatch::StartLine(std::u16string_view text) {
   ++line_;
   text_ = text;
+  lastText_.assign(text);  // text_ views the decoder's buffer, which is gone by EndFile
   reported_.clear();
   lastField_ = -1;
 }
@@ -110,7 +111,7 @@ void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, textfile::Enco
     if (unitAt(at) != 0) continue;
     // The NUL's line: the last line read, unless the NUL begins a line of its own.
     const bool ownLine = at == 0 || unitAt(at - unit) == '\r' || unitAt(at - unit) == '\n';
-    ReportAt(ownLine ? line_ + 1 : line_, ownLine ? std::u16string_view() : text_,
+    ReportAt(ownLine ? line_ + 1 : line_, ownLine ? std::u16string_view() : lastText_,
              ReadFindingKind::Dropped, -1,
              u"a NUL character ends the text here: the rest of the file (" +
                  IntToText(static_cast<int>(std::min<std::size_t>(body.size() - at, 2147483647))) +

@@ -73,6 +73,7 @@ private:
   int findings_ = 0;
   int line_ = 0;
   std::u16string_view text_;
+  std::u16string lastText_;  // a copy of the last line, for what EndFile reports
   std::vector<int> reported_;  // fields of this line already reported
   int lastField_ = -1;         // the field last about to be read as a real
 
