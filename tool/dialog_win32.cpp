@@ -32,7 +32,7 @@ constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 // One control of the dialog: its class, caption and styles. Where it goes is the layout's.
-struct ControlSpec {
+struct ControlTemplate {
   int id;
   const wchar_t* className;
   std::u16string_view caption;
@@ -49,7 +49,7 @@ constexpr DWORD kFrame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
 constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kRadio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
 
-ControlSpec SpecOf(int piece) {
+ControlTemplate TemplateOf(int piece) {
   using namespace layout;
   if (piece >= kFirstPlacement && piece < kButton1) {
     const int i = piece - kFirstPlacement;
@@ -233,11 +233,11 @@ bool MainWindow::CreateMainWindow(HINSTANCE instance) {
 bool MainWindow::CreateControls(HINSTANCE instance) {
   // Creation order is the tab order: width, height, placement, OK, Cancel.
   for (int piece = 0; piece < layout::kPieceCount; ++piece) {
-    const ControlSpec spec = SpecOf(piece);
-    const std::u16string caption(spec.caption);
+    const ControlTemplate templ = TemplateOf(piece);
+    const std::u16string caption(templ.caption);
     HWND control =
-        CreateWindowExW(spec.exStyle, spec.className, Wide(caption), spec.style, 0, 0, 0, 0, hwnd_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        CreateWindowExW(templ.exStyle, templ.className, Wide(caption), templ.style, 0, 0, 0, 0, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(templ.id)), instance, nullptr);
     if (control == nullptr) return false;
     pieces_[static_cast<std::size_t>(piece)] = control;
   }
@@ -278,9 +278,9 @@ bool MainWindow::LayOutControls(int dpi, const RECT* suggested) {
   for (int piece = 0; piece < layout::kPieceCount; ++piece) {
     HWND control = pieces_[static_cast<std::size_t>(piece)];
     RECT r = ToRect(l.pieces[static_cast<std::size_t>(piece)]);
-    const ControlSpec spec = SpecOf(piece);
-    if (spec.style == kLabel) {
-      r.right = std::max(r.right, r.left + TextExtent(hwnd_, font, spec.caption).cx);
+    const ControlTemplate templ = TemplateOf(piece);
+    if (templ.style == kLabel) {
+      r.right = std::max(r.right, r.left + TextExtent(hwnd_, font, templ.caption).cx);
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
