@@ -2,8 +2,9 @@
 // the output commands, the buffer saved with SaveTempFile and the saved file loaded again.
 // The second load must find exactly one entity for every entity record written (unless a
 // value next to the double limit overflows on the way back). Then the same store is
-// re-emitted by S_EntAll and by S_EntAllp, saved and loaded again: the same entities come
-// back, in the order written, and lines in groups only with their own group's lines.
+// re-emitted by S_EntAll and by S_EntAllp, saved and loaded again, twice: the same entities
+// come back, in the order written (solids perhaps with fewer corners the first time), lines
+// in groups only with their own group's lines, and the second time exactly as written.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -167,10 +168,31 @@ std::vector<std::u16string> RecordsOf(TJGdata& d, int i) {
   return records;
 }
 
-// The store re-emitted by S_EntAll (or S_EntAllp), saved and loaded again, holds the
-// entities written, in the order written, each written again exactly as before; with
-// S_EntAllp, lines come back in groups only with the other lines of their own group.
-void ExpectReemitted(TJGdata& d, const std::vector<bool>& written, bool grouped) {
+// How many corners a solid given by its corners has (2, 3 or 4); 0 for every other kind.
+int CornersOf(int kind) {
+  switch (kind) {
+    case entity_kind::Solid2:
+      return 2;
+    case entity_kind::Solid3:
+      return 3;
+    case entity_kind::Solid4:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// One round: the store of d re-emitted by S_EntAll (or S_EntAllp), saved and loaded into
+// back. It holds the entities written, in the order written; lines in groups come back only
+// with the other lines of their own group (S_EntAllp). In the first round (exact false) a
+// solid may come back with fewer corners: the writer takes corners closer than its tolerance
+// as one, and the file's 15 digits may bring corners closer than they were. Rounded values
+// may also cross the writer's tolerances, so the first round's records are not compared.
+// From the second round on the store holds only values read from text, which write as that
+// same text: every entity comes back as it was and is written again exactly as before.
+// False when a value next to the double limit overflowed on the way back.
+bool ExpectRound(TJGdata& d, const std::vector<bool>& written, bool grouped, bool exact,
+                 TJGdata& back) {
   d.StopJwwGaibu();
   d.S_Init();
   if (grouped) {
@@ -178,37 +200,52 @@ void ExpectReemitted(TJGdata& d, const std::vector<bool>& written, bool grouped)
   } else {
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
   }
-  TJGdata again;
-  if (!SaveAndLoad(d, again)) return;
+  if (!SaveAndLoad(d, back)) return false;
+  // The host's values that the output commands fall back on are the first file's.
+  back.WidF = d.WidF;
+  back.CurWid = d.CurWid;
+  back.CurMjs = d.CurMjs;
+  back.CurMjsW = d.CurMjsW;
+  back.CurMjsH = d.CurMjsH;
+  back.CurMjsD = d.CurMjsD;
+  back.CurMjsC = d.CurMjsC;
+  back.CurFont = d.CurFont;
   std::vector<int> order;
   for (const test_common::Emitted& e :
        test_common::ReemissionOrder(d, grouped, [&](int i) { return written[i]; }))
     order.push_back(e.entry);
-  fuzz_checks::Expect(again.EntN == static_cast<int>(order.size()),
+  fuzz_checks::Expect(back.EntN == static_cast<int>(order.size()),
                       "every re-emitted entity reads back");
-  // The host's values that the output commands fall back on are the first file's.
-  again.WidF = d.WidF;
-  again.CurWid = d.CurWid;
-  again.CurMjs = d.CurMjs;
-  again.CurMjsW = d.CurMjsW;
-  again.CurMjsH = d.CurMjsH;
-  again.CurMjsD = d.CurMjsD;
-  again.CurMjsC = d.CurMjsC;
-  again.CurFont = d.CurFont;
   std::map<int, int> groupOf, readAs;  // group read back -> group written, and back
-  for (int k = 0; k < again.EntN; ++k) {
-    const TJwwEntNo& now = again.EntNo[k];
+  for (int k = 0; k < back.EntN; ++k) {
+    const TJwwEntNo& now = back.EntNo[k];
     const TJwwEntNo& before = d.EntNo[order[k]];
-    fuzz_checks::Expect(now.yn == before.yn, "re-emitted entities read back in the order written");
-    fuzz_checks::Expect(RecordsOf(again, k) == RecordsOf(d, order[k]),
-                        "a re-emitted entity reads back as it was written");
-    if (now.yn != entity_kind::Line || again.EntLine[now.no].CrvNo <= 0) continue;
-    const int curve = again.EntLine[now.no].CrvNo, was = d.EntLine[before.no].CrvNo;
+    const bool fewerCorners = !exact && CornersOf(now.yn) > 0 && CornersOf(before.yn) > 0 &&
+                              CornersOf(now.yn) < CornersOf(before.yn);
+    fuzz_checks::Expect(now.yn == before.yn || fewerCorners,
+                        "re-emitted entities read back in the order written");
+    if (exact) {
+      fuzz_checks::Expect(RecordsOf(back, k) == RecordsOf(d, order[k]),
+                          "a re-emitted entity reads back as it was written");
+    }
+    if (now.yn != entity_kind::Line || back.EntLine[now.no].CrvNo <= 0) continue;
+    const int curve = back.EntLine[now.no].CrvNo, was = d.EntLine[before.no].CrvNo;
     fuzz_checks::Expect(grouped && was > 0, "only lines of groups read back in groups");
     fuzz_checks::Expect(groupOf.emplace(curve, was).first->second == was &&
                             readAs.emplace(was, curve).first->second == curve,
                         "a group reads back with the lines of one group only");
   }
+  return true;
+}
+
+// Two rounds of re-emission from the store read: the first keeps the entities and their
+// order, the second (from what the first saved) gives back exactly what it wrote.
+void ExpectReemitted(TJGdata& d, const std::vector<bool>& written, bool grouped) {
+  TJGdata once;
+  if (!ExpectRound(d, written, grouped, false, once)) return;
+  const std::vector<bool> writtenAgain = WriteBack(once);
+  TJGdata twice;
+  ExpectRound(once, writtenAgain, grouped, true, twice);
 }
 
 // Overrides from the input's first bytes: keep values, table ends, colour 10 and extremes.
