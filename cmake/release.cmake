@@ -14,6 +14,12 @@ foreach(readme README-ja.txt README-en.txt)
     @ONLY NEWLINE_STYLE CRLF)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${release_dir}/text/LICENSE @ONLY NEWLINE_STYLE CRLF)
+# The format reference, for the users of exchange-inspect.exe: the mark and CR LF as well.
+set(format_reference ${PROJECT_SOURCE_DIR}/docs/format.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${format_reference})
+file(READ ${format_reference} format_text)
+file(CONFIGURE OUTPUT ${release_dir}/text/format.md CONTENT "${UTF8_MARK}${format_text}"
+  @ONLY NEWLINE_STYLE CRLF)
 
 # Every file in the zip: a program or a document to ship is added here.
 set(release_files
@@ -21,6 +27,7 @@ set(release_files
   ${release_dir}/text/LICENSE
   ${release_dir}/text/README-ja.txt
   ${release_dir}/text/README-en.txt
+  ${release_dir}/text/format.md
 )
 if(TARGET exchange-inspect)
   list(INSERT release_files 1 $<TARGET_FILE:exchange-inspect>)

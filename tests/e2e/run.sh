@@ -533,9 +533,9 @@ dpi_case() {
 }
 
 # The release zip: exactly the files of the build's list (RELEASE_FILES), the licence among
-# them; the readme files in UTF-8 with the mark, CR LF throughout, naming the version and the
-# licence; the program one static executable whose version resource carries the project's
-# version.
+# them; the readme files and the format reference in UTF-8 with the mark, CR LF throughout, the
+# readme files naming the version and the licence; the program one static executable whose
+# version resource carries the project's version.
 case_package() {
   local names expected
   names=$(unzip -Z1 "$RELEASE_ZIP" | sort | tr '\n' ' ')
@@ -543,13 +543,14 @@ case_package() {
   [ "$names" = "$expected" ] && [ -s "$UNPACKED/LICENSE" ] ||
     fail "the zip holds: $names; expected: $expected" || return
   local readme
-  for readme in README-ja.txt README-en.txt; do
+  for readme in README-ja.txt README-en.txt format.md; do
     local f=$UNPACKED/$readme
     [ "$(head -c3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$readme has no UTF-8 mark" ||
       return
     iconv -f UTF-8 -t UTF-8 "$f" >/dev/null 2>&1 || fail "$readme is not UTF-8" || return
     [ "$(tr -cd '\n' <"$f" | wc -c)" = "$(grep -c $'\r$' "$f")" ] && [ "$(tail -c1 "$f")" = '' ] ||
       fail "$readme has line ends other than CR LF" || return
+    [ "$readme" = format.md ] && continue
     grep -q "$RELEASE_VERSION" "$f" || fail "$readme does not name version $RELEASE_VERSION" || return
     grep -q 'MIT' "$f" || fail "$readme does not name the licence" || return
   done
