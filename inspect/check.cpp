@@ -100,12 +100,14 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
 void AddCheckCommand(CLI::App& app, int& status) {
   auto* cmd = app.add_subcommand(
       "check",
-      "Every line the library's reader passes over, reads a value of as 0, drops or\n"
-      "stores otherwise than it reads, and a real beyond the double range (where the load\n"
-      "stops); each with its line number (from 1), the line and the reason, then a summary.\n"
-      "Fields are counted from 1, the keyword being field 1. Empty lines and the library's\n"
-      "own \"h#\" and \"hq\" records are no findings. Exit status: 0 nothing to report,\n"
-      "1 findings, 2 the file cannot be read. The records are described in docs/format.md.");
+      "Lists what the library's reader does not take as written: every line that is no\n"
+      "record, every value read as 0 because it is not a number, every entity dropped or\n"
+      "stored otherwise than its line says, and a real beyond the double range (where the\n"
+      "load stops); each with its line number (from 1), the line and the reason, then a\n"
+      "summary. Fields are counted from 1, the keyword being field 1 (docs/format.md counts\n"
+      "from 0). Empty lines and the library's own \"h#\" and \"hq\" records are no findings.\n"
+      "Exit status: 0 nothing to report, 1 findings, 2 the file cannot be read. The records\n"
+      "are described in docs/format.md (format.md in the release zip).");
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
   cmd->callback([name, &status] {

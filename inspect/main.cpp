@@ -16,7 +16,8 @@ int Run(int argc, char** argv) {
       "See inside an exchange file as the exchange library loads it.\n"
       "Coordinates and lengths are shown in the host's own units; angles are taken as degrees,\n"
       "counter-clockwise (the format itself names no unit). The format is described in\n"
-      "docs/format.md beside the library guide.",
+      "docs/format.md of the library's sources; the release zip holds it as format.md, beside\n"
+      "exchange-inspect.exe.",
       "exchange-inspect");
   app.require_subcommand(1);
   int status = 0;
