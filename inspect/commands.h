@@ -35,6 +35,13 @@ void AddDrawCommand(CLI::App& app, int& status);
 int WriteCheck(const std::string& name, Output& out, std::string& error);
 void AddCheckCommand(CLI::App& app, int& status);
 
+// diff: the entities and current attributes of two files compared (compare.h).
+struct EntityComparison;
+/// Writes the comparison of before and after as text, or with json as one JSON object.
+void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
+               bool json, Output& out);
+void AddDiffCommand(CLI::App& app, int& status);
+
 // dump: everything the object holds after loading, as JSON.
 void WriteDump(const LoadedFile& file, Output& out);
 void AddDumpCommand(CLI::App& app, int& status);

@@ -2,44 +2,15 @@
 // arrival order, one to a line, each with its kind's name, its position in its list and
 // its fields under the names the library gives them.
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
-#include <array>
 #include <iostream>
 #include <type_traits>
-#include <vector>
 
 #include "commands.h"
 #include "entity_kinds.h"
-#include "records.h"
+#include "record_json.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-template <class T>
-struct IsSequence : std::false_type {};
-template <class T, std::size_t N>
-struct IsSequence<std::array<T, N>> : std::true_type {};
-template <class T>
-struct IsSequence<std::vector<T>> : std::true_type {};
-
-template <class T>
-Json ToJson(const T& v) {
-  if constexpr (std::is_same_v<T, std::u16string>) {
-    return Utf8(v);
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    return v;
-  } else if constexpr (IsSequence<T>::value) {
-    Json a = Json::array();
-    for (const auto& e : v) a.push_back(ToJson(e));
-    return a;
-  } else {
-    Json o = Json::object();
-    Fields(v, [&](const char* name, const auto& member) { o[name] = ToJson(member); });
-    return o;
-  }
-}
 
 // The position of a stored record in the list of its kind.
 template <class R>
@@ -54,14 +25,13 @@ std::ptrdiff_t PositionOf(const TJGdata& jg, entity_kind::Code kind, const R& r)
   return no;
 }
 
-std::string Text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 }  // namespace
 
 void WriteDump(const LoadedFile& file, Output& out) {
   const TJGdata& jg = *file.jg;
-  out << "{\n  \"file\": " << Text(file.name) << ",\n  \"loadStopped\": "
-      << (file.stopped.empty() ? "null" : Text(file.stopped)) << ",\n";
+  out << "{\n  \"file\": " << JsonText(file.name)
+      << ",\n  \"loadStopped\": " << (file.stopped.empty() ? "null" : JsonText(file.stopped))
+      << ",\n";
 
   Json values = ToJson(jg);
   Json types = Json::array();
@@ -81,21 +51,21 @@ void WriteDump(const LoadedFile& file, Output& out) {
     points.push_back(e);
   }
   values["IPoints"] = points;
-  out << "  \"values\": " << Text(values) << ",\n";
+  out << "  \"values\": " << JsonText(values) << ",\n";
 
   Json counts = {{"EntN", jg.EntN}};
   ForEachKind([&](auto kind) {
     using Kind = decltype(kind);
     counts[std::string(Kind::name)] = jg.*Kind::count;
   });
-  out << "  \"counts\": " << Text(counts) << ",\n";
+  out << "  \"counts\": " << JsonText(counts) << ",\n";
 
   out << "  \"entities\": [";
   bool first = true;
   ForEachEntity(jg, [&](entity_kind::Code kind, const auto& r) {
     Json e = {{"kind", EntityKindName(kind)}, {"position", PositionOf(jg, kind, r)}};
     e.update(ToJson(r));
-    out << (first ? "\n    " : ",\n    ") << Text(e);
+    out << (first ? "\n    " : ",\n    ") << JsonText(e);
     first = false;
   });
   out << (first ? "]\n}\n" : "\n  ]\n}\n");
@@ -103,8 +73,9 @@ void WriteDump(const LoadedFile& file, Output& out) {
 
 void AddDumpCommand(CLI::App& app, int& status) {
   auto* cmd = app.add_subcommand(
-      "dump", "Everything the exchange object holds after loading, as JSON: header values, "
-              "tables, current attributes, index points, and the entities in arrival order");
+      "dump",
+      "Everything the exchange object holds after loading, as JSON: header values, "
+      "tables, current attributes, index points, and the entities in arrival order");
   auto name = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>("-");
   cmd->add_option("FILE", *name, "the exchange file")->required();
@@ -118,7 +89,8 @@ void AddDumpCommand(CLI::App& app, int& status) {
       status = 2;
       return;
     }
-    if (!file.stopped.empty()) std::cerr << "exchange-inspect: " << *name << ": " << file.stopped << '\n';
+    if (!file.stopped.empty())
+      std::cerr << "exchange-inspect: " << *name << ": " << file.stopped << '\n';
     Output out(target.Stream());
     WriteDump(file, out);
     if (!target.Close(out, error)) {

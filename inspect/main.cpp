@@ -26,6 +26,7 @@ int Run(int argc, char** argv) {
   AddCheckCommand(app, status);
   AddDrawCommand(app, status);
   AddDumpCommand(app, status);
+  AddDiffCommand(app, status);
 
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;

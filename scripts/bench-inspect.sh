@@ -2,17 +2,20 @@
 # Measures exchange-inspect on the 1,000,000-entity exchange file of the benchmarks, each
 # subcommand against info (all of them load the file first). Not part of the test run.
 #
-#   scripts/bench-inspect.sh [-n RUNS] [-e ENTITIES] [-B BUILD_DIR] [-d DATA_DIR]
+#   scripts/bench-inspect.sh [-n RUNS] [-e ENTITIES] [-B BUILD_DIR] [-d DATA_DIR] [-c COMMANDS]
 #
 #   -n RUNS      rounds of alternating runs (default 5; medians are reported)
 #   -e ENTITIES  entities in the generated file (default 1000000)
 #   -B DIR       build folder for the "bench" preset (default build/bench)
 #   -d DIR       where the generated files are kept between runs (default DIR/reader-data)
+#   -c COMMANDS  the ones to measure besides info, e.g. "diff diff=" (default: all)
 #
-# Each round runs info, check (once the program has it), draw and dump in turn on the file in
-# code page 932, under LC_ALL=ja_JP.SJIS; wall and CPU seconds and peak memory come from
-# /usr/bin/time. Goals: check <= 1.5 x info and draw <= 2.5 x info in time; peak memory of
-# each <= 1.5 x info's. The SVG's size must grow in proportion to the entities: draw also
+# Each round runs info, check, draw, dump and diff in turn on the file in code page 932, under
+# LC_ALL=ja_JP.SJIS; wall and CPU seconds and peak memory come from /usr/bin/time. diff
+# compares the file with another drawing of the same size (another seed: nearly every entity
+# differs), and "diff=" compares it with itself (every entity is paired). Goals: check
+# <= 1.5 x info and draw <= 2.5 x info in time, peak memory of each <= 1.5 x info's; both
+# diffs <= 3 x info in time and <= 2.5 x in peak memory. The SVG's size must grow in proportion to the entities: draw also
 # runs on a file of a quarter of the entities, and the bytes per entity of both are compared
 # (goal: within 10 % of each other). dump is shown for comparison, without a goal.
 #
@@ -26,13 +29,15 @@ runs=5
 entities=1000000
 build=build/bench
 data=""
+commands=(info check draw dump diff diff=)
 while [ $# -gt 0 ]; do
   case $1 in
     -n) runs=$2; shift 2 ;;
     -e) entities=$2; shift 2 ;;
     -B) build=$2; shift 2 ;;
     -d) data=$2; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -c) read -r -a chosen <<<"$2"; commands=(info "${chosen[@]}"); shift 2 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -50,11 +55,15 @@ trap 'rm -rf "$scratch"' EXIT
 
 bench_exchange_file "$data" "$entities" cp932
 file=$exchange_file
-bench_exchange_file "$data" $((entities / 4)) cp932
-quarter=$exchange_file
-
-commands=(info draw dump)
-if "$program" --help | grep -qE '^ +check '; then commands=(info check draw dump); fi
+measuring() { [[ " ${commands[*]} " == *" $1 "* ]]; }
+if measuring draw; then
+  bench_exchange_file "$data" $((entities / 4)) cp932
+  quarter=$exchange_file
+fi
+if measuring diff; then
+  bench_exchange_file "$data" "$entities" cp932 2
+  other=$exchange_file
+fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -62,7 +71,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 measure() {
   local name=$1
   shift
-  # check exits 1 when it has findings: only a status above 1 is a failure.
+  # check and diff exit 1 when they have findings: only a status above 1 is a failure.
   local status=0
   LC_ALL=ja_JP.SJIS /usr/bin/time -f '%e %U %S %M' -o "$scratch/$name.time" \
     "$program" "$@" >"$scratch/$name.out" 2>"$scratch/$name.err" || status=$?
@@ -81,6 +90,8 @@ measure() {
 run() {
   case $1 in
     draw) measure draw draw "$file" -o "$scratch/big.svg" ;;
+    diff) measure diff diff "$file" "$other" ;;
+    diff=) measure diff= diff "$file" "$file" ;;
     *) measure "$1" "$1" "$file" ;;
   esac
 }
@@ -114,10 +125,12 @@ for c in "${commands[@]}"; do
     check) ratio check 1.5 1.5 ;;
     draw) ratio draw 2.5 1.5 ;;
     dump) ratio dump "" "" ;;
+    diff | diff=) ratio "$c" 3 2.5 ;;
   esac
 done
 
 # The SVG's size against the entity count: bytes per entity at N and at N / 4.
+measuring draw || exit 0
 LC_ALL=ja_JP.SJIS "$program" draw "$quarter" -o "$scratch/quarter.svg"
 counts() { sed -n 's/^entities=//p' "$1.counts"; }
 awk -v big="$(stat -c %s "$scratch/big.svg")" -v small="$(stat -c %s "$scratch/quarter.svg")" \

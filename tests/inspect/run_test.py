@@ -41,15 +41,17 @@ def native_path(path):
     return "Z:" + path.replace("/", "\\") if wine else path
 
 
-def run(*args):
-    """Runs the program; returns (exit status, standard output, standard error) as text."""
+def run(*args, locale=None):
+    """Runs the program; returns (exit status, standard output, standard error) as text.
+    locale, when given, is the LC_ALL it runs under."""
     cmd = (["wine", program] if wine else [program]) + [
         native_path(a) if a.startswith("/") else a for a in args]
     out_path, err_path = os.path.join(work, "stdout"), os.path.join(work, "stderr")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
         # Files, not pipes: a Wine server started by the run could hold a pipe open.
+        env = dict(os.environ, LC_ALL=locale) if locale else None
         status = subprocess.run(cmd, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                                timeout=300).returncode
+                                timeout=300, env=env).returncode
     read = lambda p: open(p, "rb").read().decode("utf-8", "replace")
     return status, read(out_path), read(err_path)
 
@@ -276,6 +278,59 @@ def test_check():
     check(status == 2 and "missing.txt" in err, "check on a missing file: status 2, named")
 
 
+# diff: (what, file A, file B, status, added, removed, differing current attributes).
+# "lc" first gives the current colour, a later one only the entities' colour.
+BASE = "lc5\r\nlc1\r\n0 0 10 0\r\nci 5 5 2\r\n0 0 10 0\r\nch 1 2 1 0 \"図面\r\n"
+DIFF_CASES = [
+    ("the same file", BASE, BASE, 0, {}, {}, {}),
+    ("reordered", BASE,
+     "lc5\r\nlc1\r\nch 1 2 1 0 \"図面\r\n0 0 10 0\r\nci 5 5 2\r\n0 0 10 0\r\n", 0, {}, {}, {}),
+    ("a circle added", BASE, BASE + "ci 1 1 1\r\n", 1, {"circle": 1}, {}, {}),
+    ("a text removed", BASE, BASE.replace("ch 1 2 1 0 \"図面\r\n", ""), 1, {}, {"text": 1}, {}),
+    ("a text changed", BASE, BASE.replace("図面", "図 面"), 1, {"text": 1}, {"text": 1}, {}),
+    ("one of two equal lines removed", BASE, BASE.replace("0 0 10 0\r\n", "", 1), 1, {},
+     {"line": 1}, {}),
+    ("an equal line added twice", BASE, BASE + "0 0 10 0\r\n0 0 10 0\r\n", 1, {"line": 2}, {}, {}),
+    ("the entities' colour changed", BASE, BASE.replace("lc1", "lc2"), 1,
+     {"line": 2, "circle": 1}, {"line": 2, "circle": 1}, {}),  # a text's colour is its type's
+    ("the current colour changed", BASE, BASE.replace("lc5", "lc7"), 1, {}, {},
+     {"CurCol": {"before": 5, "after": 7}}),
+    ("the current layer group and layer", "lg2\r\nly3\r\nlg0\r\nly0\r\n" + BASE,
+     "lg4\r\nlyA\r\nlg0\r\nly0\r\n" + BASE, 1, {},
+     {}, {"CurLGrp": {"before": 2, "after": 4}, "CurLay": {"before": 3, "after": 10}}),
+]
+
+
+def test_diff():
+    a, b = os.path.join(work, "a.txt"), os.path.join(work, "b.txt")
+    for what, text_a, text_b, want_status, added, removed, current in DIFF_CASES:
+        open(a, "wb").write(text_a.encode("cp932"))
+        open(b, "wb").write(text_b.encode("cp932"))
+        status, out, err = run("diff", a, b, "--json")
+        got = json.loads(out) if status in (0, 1) else None
+        check(status == want_status and got == {"same": want_status == 0, "added": added,
+                                                "removed": removed, "currentAttributes": current},
+              "diff %s: status %d, %s%s" % (what, status, out, err))
+    # The text form: the first ones in full, with their place in their file, then a count.
+    open(a, "wb").write(BASE.encode("cp932"))
+    open(b, "wb").write((BASE + "".join("ci %d 1 1\r\n" % k for k in range(1, 13))).encode("cp932"))
+    status, out, _ = run("diff", a, b)
+    check(status == 1 and "added  12 (circle 12)" in out and "removed  0\n" in out
+          and "  + circle #5  {" in out and '"cx":1.0,' in out and '"cx":10.0,' in out
+          and '"cx":11.0,' not in out and "... and 2 more" in out and out.endswith("different\n"),
+          "diff as text: %s" % out)
+    status, out, _ = run("diff", b, a)
+    check(status == 1 and "removed  12 (circle 12)" in out and "  - circle #5" in out,
+          "diff the other way: %s" % out)
+    status, out, _ = run("diff", a, a)
+    check(status == 0 and out.endswith("current attributes  the same\nthe same\n"),
+          "diff of a file with itself: %s" % out)
+    for missing in [(a, os.path.join(work, "missing.txt")), (os.path.join(work, "missing.txt"), a),
+                    (a, work)]:
+        status, _, err = run("diff", *missing)
+        check(status == 2 and "exchange-inspect: " in err, "diff %s: status %d" % (missing, status))
+
+
 def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
@@ -293,7 +348,7 @@ def test_failures():
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
-             test_japanese_folder, test_check, test_failures]:
+             test_japanese_folder, test_check, test_diff, test_failures]:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run

@@ -1,0 +1,108 @@
+// diff A B: what differs between two exchange files as the host would take them: the
+// entities as records, whatever their order, and the current attributes.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "commands.h"
+#include "compare.h"
+#include "record_json.h"
+
+namespace {
+
+void WriteSide(const char* sign, const char* what,
+               const std::map<std::string, std::int64_t>& counts,
+               const std::vector<DifferingEntity>& first, Output& out) {
+  std::int64_t total = 0;
+  for (const auto& [kind, n] : counts) total += n;
+  out << what << "  ";
+  out.Int(total);
+  const char* separator = " (";
+  for (const auto& [kind, n] : counts) {
+    out << separator << kind << ' ';
+    out.Int(n);
+    separator = ", ";
+  }
+  out << (total == 0 ? "\n" : ")\n");
+  for (const DifferingEntity& e : first) {
+    out << "  " << sign << ' ' << e.kind << " #";
+    out.Int(e.arrival + 1) << "  " << e.record << '\n';
+  }
+  if (total > static_cast<std::int64_t>(first.size())) {
+    out << "  ... and ";
+    out.Int(total - static_cast<std::int64_t>(first.size())) << " more\n";
+  }
+}
+
+Json Counts(const std::map<std::string, std::int64_t>& counts) {
+  Json j = Json::object();
+  for (const auto& [kind, n] : counts) j[kind] = n;
+  return j;
+}
+
+}  // namespace
+
+void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
+               bool json, Output& out) {
+  if (json) {
+    Json current = Json::object();
+    for (const AttributeChange& a : c.currentAttributes)
+      current[a.field] = {{"before", a.before}, {"after", a.after}};
+    const Json j = {{"same", c.Same()},
+                    {"added", Counts(c.added)},
+                    {"removed", Counts(c.removed)},
+                    {"currentAttributes", current}};
+    out << JsonText(j) << '\n';
+    return;
+  }
+  out << "before  " << before.name << "  ";
+  out.Int(before.jg->EntN) << " entities\nafter   " << after.name << "  ";
+  out.Int(after.jg->EntN) << " entities\n";
+  WriteSide("+", "added", c.added, c.firstAdded, out);
+  WriteSide("-", "removed", c.removed, c.firstRemoved, out);
+  out << "current attributes";
+  if (c.currentAttributes.empty()) out << "  the same";
+  out << '\n';
+  for (const AttributeChange& a : c.currentAttributes) {
+    out << "  " << a.label << ' ';
+    out.Int(a.before) << " -> ";
+    out.Int(a.after) << '\n';
+  }
+  out << (c.Same() ? "the same\n" : "different\n");
+}
+
+void AddDiffCommand(CLI::App& app, int& status) {
+  auto* cmd = app.add_subcommand(
+      "diff",
+      "The entities of two exchange files compared as records (kind, attributes and every\n"
+      "value as loaded; the order they arrive in does not matter, a record given twice counts\n"
+      "twice), and the host's current attributes (layer group, layer, colour, line type,\n"
+      "width). Lists what B adds to A and what it removes: the first ones in full (\"#N\" is\n"
+      "the entity's place in its file, from 1), then counts per kind. With --json: \"same\",\n"
+      "\"added\" and \"removed\" (kind -> number of entities) and \"currentAttributes\" (each\n"
+      "one that differs, with its value before and after). Exit status: 0 the same,\n"
+      "1 different, 2 a file cannot be read.");
+  auto names = std::make_shared<std::vector<std::string>>(2);
+  auto json = std::make_shared<bool>(false);
+  cmd->add_option("A", (*names)[0], "the exchange file before")->required();
+  cmd->add_option("B", (*names)[1], "the exchange file after")->required();
+  cmd->add_flag("--json", *json, "the result as one JSON object");
+  cmd->callback([names, json, &status] {
+    LoadedFile files[2];
+    for (int k = 0; k < 2; ++k) {
+      std::string error;
+      if (!LoadFile((*names)[static_cast<std::size_t>(k)], false, files[k], error)) {
+        std::cerr << "exchange-inspect: " << error << '\n';
+        status = 2;
+        return;
+      }
+      if (!files[k].stopped.empty())
+        std::cerr << "exchange-inspect: " << files[k].name << ": " << files[k].stopped << '\n';
+    }
+    Output out(&std::cout);
+    const EntityComparison c = CompareEntities(*files[0].jg, *files[1].jg);
+    WriteDiff(files[0], files[1], c, *json, out);
+    status = out.Flush() ? (c.Same() ? 0 : 1) : 2;
+  });
+}
