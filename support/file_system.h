@@ -30,6 +30,11 @@ std::optional<SaveTarget> FindSaveTarget(std::u16string_view path);
 /// Whether DeleteFile would accept the name at all (no file system access).
 bool MayDelete(std::u16string_view path);
 
+/// A name built from a native one (a new file's beside the target, a leftover's) as the
+/// system takes it: on Windows in its \\?\ form from 248 characters on, as every name of a
+/// save is; unchanged on POSIX. Allocates.
+NativeName SystemName(NativeName name);
+
 /// The characters that end a folder in a native name.
 extern const NativeChar* const kSeparators;
 

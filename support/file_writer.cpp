@@ -69,7 +69,7 @@ void RemoveLeftovers(const NativeName& folder, const NativeName& prefix) {
   detail::EachEntry(folder, prefix, [&](const NativeName& name) {
     const std::optional<std::uint32_t> saver = SaverOf(name, prefix.size());
     if (saver && *saver != detail::ProcessId() && detail::ProcessGone(*saver)) {
-      detail::Remove(folder + name);
+      detail::Remove(detail::SystemName(folder + name));
     }
   });
 }
@@ -102,6 +102,7 @@ bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept tr
     AppendAscii(temp_, "-");
     AppendNumber(temp_, serial++, 10);
     AppendAscii(temp_, ".tmp");
+    temp_ = detail::SystemName(std::move(temp_));
     bool taken = false;
     handle_ = detail::CreateNew(temp_, taken);
     if (!IsOpen(handle_) && !taken) break;

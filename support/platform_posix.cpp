@@ -224,6 +224,8 @@ std::optional<SaveTarget> FindSaveTarget(std::u16string_view path) {
 
 bool MayDelete(std::u16string_view path) { return !IsBlank(path); }
 
+NativeName SystemName(NativeName name) { return name; }
+
 std::uint32_t ProcessId() { return std::uint32_t(::getpid()); }
 
 bool ProcessGone(std::uint32_t id) {

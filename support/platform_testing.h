@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::testing {
 
@@ -23,6 +24,9 @@ inline std::optional<bool> PollEscapeKey() {
   }
   return escapeKeyDown;
 }
+
+// The names the Windows platform layer gives the system, noted while a test asks for them.
+inline std::optional<std::vector<std::u16string>> systemNames;
 
 inline std::optional<std::size_t> failWriteAfter;
 // The fault set for the next save, taken by the writer that opens it.
@@ -47,6 +51,17 @@ inline void SetEscapeKeyDown(std::optional<bool> down) {
 inline void SetEscapeKeyDownAfter(int polls) {
   detail::escapeKeyDown = true;
   detail::escapeUpPolls = polls;
+}
+
+/// Notes every name the Windows platform layer gives the system from now on, as it gives
+/// it (after its conversion to the \\?\ form, say), until TakeSystemNames.
+inline void RecordSystemNames() { detail::systemNames.emplace(); }
+
+/// The names noted since RecordSystemNames, ending the recording.
+inline std::vector<std::u16string> TakeSystemNames() {
+  std::vector<std::u16string> names = std::move(detail::systemNames).value_or(std::vector<std::u16string>{});
+  detail::systemNames.reset();
+  return names;
 }
 
 /// Makes the next save (WriteFileBytes, or the next FileWriter opened) fail once `after`

@@ -27,7 +27,12 @@
 namespace platform {
 namespace {
 
-const wchar_t* Wide(const std::wstring& s) { return s.c_str(); }
+// A name as the system takes it; every name this file gives the system passes here (and is
+// noted while a test asks for the names).
+const wchar_t* Wide(const std::wstring& s) {
+  if (testing::detail::systemNames) testing::detail::systemNames->emplace_back(s.begin(), s.end());
+  return s.c_str();
+}
 
 // From this length on the system takes a path only in its \\?\ form (a folder's limit is
 // MAX_PATH less room for an 8.3 name).
@@ -37,13 +42,11 @@ bool StartsWith(std::wstring_view s, std::wstring_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// UTF-16 as the W functions take it; a name holding NUL names no file. A long path is made
-// full and given its \\?\ form ("\\?\UNC\server\share\..." for a network path), in which
-// the system takes up to 32,767 characters; "." and ".." are resolved first, and "/"
-// becomes "\", since that form takes the name as it stands.
-std::optional<std::wstring> NativePath(std::u16string_view path) {
-  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  std::wstring name(path.begin(), path.end());
+// A long path made full and given its \\?\ form ("\\?\UNC\server\share\..." for a network
+// path), in which the system takes up to 32,767 characters; "." and ".." are resolved first,
+// and "/" becomes "\", since that form takes the name as it stands. Shorter names and those
+// already in a system form stay as they are.
+std::wstring LongForm(std::wstring name) {
   if (name.size() < kLongPath || StartsWith(name, L"\\\\?\\") || StartsWith(name, L"\\\\.\\")) {
     return name;
   }
@@ -57,6 +60,12 @@ std::optional<std::wstring> NativePath(std::u16string_view path) {
   full.resize(n);
   if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+// UTF-16 as the W functions take it; a name holding NUL names no file.
+std::optional<std::wstring> NativePath(std::u16string_view path) {
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  return LongForm(std::wstring(path.begin(), path.end()));
 }
 
 class Handle {
@@ -233,6 +242,8 @@ std::optional<SaveTarget> FindSaveTarget(std::u16string_view path) {
 
 bool MayDelete(std::u16string_view path) { return IsUsableName(path); }
 
+NativeName SystemName(NativeName name) { return LongForm(std::move(name)); }
+
 std::uint32_t ProcessId() { return GetCurrentProcessId(); }
 
 bool ProcessGone(std::uint32_t id) {
@@ -247,7 +258,7 @@ bool ProcessGone(std::uint32_t id) {
 void EachEntry(const NativeName& folder, const NativeName& prefix,
                const std::function<void(const NativeName&)>& found) {
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileExW(Wide(folder + prefix + L"*"), FindExInfoBasic, &entry,
+  HANDLE search = FindFirstFileExW(Wide(LongForm(folder + prefix + L"*")), FindExInfoBasic, &entry,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "MyFunc.h"
 #include "platform.h"
@@ -130,6 +131,69 @@ TEST(Files, LongPaths) {
       EXPECT_TRUE(DeleteFileSafe(path));
       EXPECT_FALSE(FileExistsSafe(name));
     }
+  }
+}
+
+TEST(FileWriter, EveryNameOfASaveFrom248CharactersInItsLongForm) {
+  // Targets of 240 to 260 characters with a short name in a deep folder, so that the new
+  // file beside the target and the leftovers a save removes have longer names than the
+  // target. Every name of 248 characters or more must reach the system in its \\?\ form,
+  // which Windows needs and Wine does not, so the names are checked as the platform layer
+  // hands them over. Each target is saved new (removing the leftover of a killed save),
+  // fails to save over its old file, and is saved again.
+  test_common::TempFolder dir;
+  const std::u16string ended = [] {
+    const std::string id = std::to_string(platform_test::EndedProcessId());
+    return std::u16string(id.begin(), id.end());
+  }();
+  const std::u16string kLong = u"\\\\?\\";
+  const auto plain = [&](const std::u16string& name) {
+    return name.starts_with(kLong) ? name.substr(kLong.size()) : name;
+  };
+  const auto exists = [&](const std::u16string& name) {
+    return GetFileAttributesW(Wide(kLong + plain(name))) != INVALID_FILE_ATTRIBUTES;
+  };
+  const std::u16string file = u"\\out.txt";
+  for (std::size_t length = 240; length <= 260; ++length) {
+    SCOPED_TRACE(length);
+    const std::u16string base = dir.Path(u"");  // ends in a separator
+    const std::u16string folder = base + std::u16string(length - file.size() - base.size(), u'f');
+    ASSERT_TRUE(CreateDirectoryW(Wide(kLong + folder), nullptr));
+    const std::u16string name = folder + file;
+    ASSERT_EQ(name.size(), length);
+    // A killed save's leftover: the new file's name seen during a save, with a process
+    // that has ended.
+    platform::testing::RecordSystemNames();
+    {
+      platform::FileWriter abandoned;
+      ASSERT_TRUE(abandoned.Open(name, platform::OnFailure::kKeepTarget));
+    }
+    std::u16string leftover;
+    for (const std::u16string& given : platform::testing::TakeSystemNames()) {
+      const std::size_t at = given.find(u".~save-");
+      if (at != std::u16string::npos) leftover = plain(given.substr(0, at + 16)) + ended + u"-0.tmp";
+    }
+    ASSERT_FALSE(leftover.empty());
+    ASSERT_TRUE(platform::WriteFileBytes(leftover, "killed"));
+
+    platform::testing::RecordSystemNames();
+    EXPECT_TRUE(platform::WriteFileBytes(name, "new"));
+    EXPECT_FALSE(exists(leftover));
+    platform::testing::FailNextWrite(1);
+    EXPECT_FALSE(platform::WriteFileBytes(name, "newer", platform::OnFailure::kDeleteTarget));
+    EXPECT_FALSE(exists(name));
+    EXPECT_TRUE(platform::WriteFileBytes(name, "newest"));
+    const std::vector<std::u16string> given = platform::testing::TakeSystemNames();
+    EXPECT_EQ(platform::ReadFileBytes(name), "newest");
+
+    bool leftoverGiven = false, tempGiven = false;
+    for (const std::u16string& n : given) {
+      if (n.size() >= 248) EXPECT_TRUE(n.starts_with(kLong)) << std::string(n.begin(), n.end());
+      leftoverGiven = leftoverGiven || plain(n) == leftover;
+      tempGiven = tempGiven || (n.find(u".~save-") != std::u16string::npos && n.size() >= 248);
+    }
+    EXPECT_TRUE(leftoverGiven);
+    EXPECT_TRUE(tempGiven);
   }
 }
 
