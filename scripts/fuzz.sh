@@ -44,6 +44,9 @@ echo "== fuzz build ($build)"
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}"
 
+# The save and settings targets write a file and read it back on every input; a folder in
+# memory spares them the disk's flushes, which otherwise take most of their time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 findings=$build/findings
