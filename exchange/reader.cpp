@@ -83,10 +83,10 @@ struct FieldReals {
 using Stored = StoredEntities;
 
 // Every text record keeps its own copy of the font in force, so a file of one long font
-// name and many short texts would cost that name's length per text. No system names a font
-// with more than a few dozen characters (Windows face names end at 31): a name read is cut
-// to this bound, short of a lone half of a surrogate pair.
-constexpr std::size_t kLongestFontName = 255;
+// name and many short texts would cost that name's length per text. A font is named by its
+// face name, which Windows ends at 31 characters: a name read is cut there, short of a lone
+// half of a surrogate pair.
+constexpr std::size_t kLongestFontName = 31;
 
 std::u16string_view FontName(std::u16string_view name) {
   if (name.size() <= kLongestFontName) return name;
@@ -518,11 +518,9 @@ constexpr RuleIndex BuildIndex() {
 
 constexpr RuleIndex kIndex = BuildIndex();
 
-// The first rule that takes the line, or null.
-const RecordRule* FindRule(const Fields& f) {
-  const int count = f.Count();
+// The first rule that takes a line of count fields beginning with field0, or null.
+const RecordRule* FindRule(std::u16string_view field0, int count) {
   if (count == 0) return nullptr;
-  const std::u16string_view field0 = f[0];
   const char16_t first = field0.empty() ? u'\0' : field0[0];
   const auto& bucket = kIndex.rows[first < 128 ? first : 128];
   for (const signed char r : bucket) {
@@ -532,6 +530,8 @@ const RecordRule* FindRule(const Fields& f) {
   }
   return nullptr;
 }
+
+const RecordRule* FindRule(const Fields& f) { return FindRule(f[0], f.Count()); }
 
 // Why no rule takes a line, for a checking load: "ci" with 5 fields -> the field counts
 // the rows of its keyword need ("exactly 4 or at least 8").
@@ -626,42 +626,162 @@ void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using exchange_detail::Fields;
+using exchange_detail::FindRule;
+using exchange_detail::RecordReader;
+using exchange_detail::RecordRule;
+using exchange_detail::TextKindOf;
 
-// A large file's lines are mostly bare line records. Growing the line list and the entity
-// sequence by doubling would copy them several times and, at each step, hold the old and
-// the new storage at once, which for a file of a million entities costs more memory than
-// the file itself. So the bytes are counted first, and both get their room at once: the
-// entity sequence for the lines that can be entity records at all (fields are separated by
-// blanks and tabs, and the shortest entity record, "pt x y", has three fields), the line
-// list for those of them that begin like a number and can have the bare line record's four.
-// Lines without records (names, comments, anything) get no room. Only for the byte-wide
-// encodings, and only as a hint: the counts are not the record counts, and unused room is
-// never touched.
-void ReserveForFile(TJGdata& d, std::string_view bytes) {
-  if (bytes.size() < 2 || (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-      (bytes[0] == '\xFE' && bytes[1] == '\xFF')) {
-    return;  // UTF-16: no byte-wide keywords to count
+// What one line is to the rules, found without decoding it: the number of its fields,
+// counted as SplitFields counts them, and the start of field 0 as far as a keyword can
+// reach. Every character that can separate or quote is ASCII in every encoding read, and
+// nothing else is one, so the code units are looked at one by one as they stand; those
+// beyond ASCII become U+0080, which no keyword holds.
+struct LineShape {
+  static constexpr std::size_t kKeyLength = 8;  // longer than every keyword
+  char16_t key[kKeyLength] = {};
+  std::size_t keyLength = 0;
+  int fieldIndex = 0;
+  bool filled = false;  // the current field has a character
+  bool separating = true;
+
+  // Takes the next code unit of the line.
+  void Take(char16_t c) {
+    if (c > u'"') {
+      if (c == u'=') separating = false;
+      Keep(c);
+      return;
+    }
+    if (separating) {
+      if (c == u' ' || c == u'\t') {
+        if (filled && fieldIndex < Fields::kMaxFields - 1) {
+          ++fieldIndex;
+          filled = false;
+        }
+        return;
+      }
+      if (c == u'"') {
+        separating = false;
+        return;
+      }
+    }
+    if (c >= 0x20) Keep(c);
   }
+  void Keep(char16_t c) {
+    if (fieldIndex == 0 && keyLength < kKeyLength) key[keyLength++] = c < 0x80 ? c : u'\x80';
+    filled = true;
+  }
+  const RecordRule* Rule() const {
+    return FindRule(std::u16string_view(key, keyLength),
+                    fieldIndex == 0 && !filled ? 0 : fieldIndex + 1);
+  }
+};
+
+// How many of each entity the file's lines can give: each line is judged by the rule that
+// takes it, with the one piece of state that decides a kind, whether a dimension is open
+// ("msg" until the next entity or group record). A folded "sl" record is counted for every
+// smaller solid it can become too. The counts can exceed what the load stores (a UTF-8 file
+// that turns out invalid stores nothing) but never fall short of it.
+struct RecordCounts {
+  std::array<std::size_t, entity_kind::kLast + 1> kinds{};
   std::size_t entities = 0;
-  std::size_t lines = 0;
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end) {
-    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* const stop = nl != nullptr ? static_cast<const char*>(nl) : end;
-    while (p < stop && IsBlank(*p)) ++p;
-    const bool numeric =
-        p < stop && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.');
-    int blanks = 0;  // counted up to three, each blank of a run on its own
-    for (const char* q = p; q < stop && blanks < 3; ++q) blanks += IsBlank(*q) ? 1 : 0;
-    if (blanks >= 2) ++entities;
-    if (blanks >= 3 && numeric) ++lines;
-    if (stop == end) break;
-    p = stop + 1;
+  bool dimensionOpen = false;
+
+  void Count(const LineShape& line) {
+    const RecordRule* rule = line.Rule();
+    if (rule == nullptr) return;
+    const RecordReader::Effect e = rule->apply;
+    using RR = RecordReader;
+    auto add = [this](std::initializer_list<entity_kind::Code> kinds) {
+      for (const entity_kind::Code k : kinds) ++this->kinds[k];
+      ++entities;
+      dimensionOpen = false;
+    };
+    if (e == RR::ReadMsg) {
+      dimensionOpen = true;
+    } else if (e == RR::ReadPLine || e == RR::ReadGroupEnd) {
+      dimensionOpen = false;
+    } else if (e == RR::ReadBareLine) {
+      if (!dimensionOpen) add({entity_kind::Line});  // else held for the dimension
+    } else if (e == RR::ReadText) {
+      const bool dimension =
+          dimensionOpen && TextKindOf(std::u16string_view(line.key, line.keyLength)) == 2;
+      add({dimension ? entity_kind::Dimension : entity_kind::Text});
+    } else if (e == RR::ReadCircle) {
+      add({entity_kind::Circle});
+    } else if (e == RR::ReadArc) {
+      add({entity_kind::Arc});
+    } else if (e == RR::ReadPoint) {
+      add({entity_kind::Point});
+    } else if (e == RR::ReadMark) {
+      add({entity_kind::Mark});
+    } else if (e == RR::ReadBlock) {
+      add({entity_kind::Block});
+    } else if (e == RR::ReadSolid2) {
+      add({entity_kind::Solid2});
+    } else if (e == RR::ReadSolid3Points) {
+      add({entity_kind::Solid3, entity_kind::Solid2});
+    } else if (e == RR::ReadSolid4Points) {
+      add({entity_kind::Solid4, entity_kind::Solid3, entity_kind::Solid2});
+    } else if (e == RR::ReadSolidC<entity_kind::SolidC>) {
+      add({entity_kind::SolidC});
+    } else if (e == RR::ReadSolidC<entity_kind::SolidE>) {
+      add({entity_kind::SolidE});
+    } else if (e == RR::ReadSolidD<entity_kind::SolidO>) {
+      add({entity_kind::SolidO});
+    } else if (e == RR::ReadSolidD<entity_kind::SolidG>) {
+      add({entity_kind::SolidG});
+    }
   }
-  ReserveMore(d.EntNo, d.EntN, entities);
-  ReserveMore(d.EntLine, d.EntLineN, lines);
+
+  // Judges every line of units (unit(i) the i-th code unit, n of them), as DecodeLines cuts
+  // them: at CR, LF or CR LF (the empty line between CR and LF is no record), and up to a NUL.
+  template <class Unit>
+  void CountLines(std::size_t n, const Unit& unit) {
+    LineShape line;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t c = unit(i);
+      if (c == u'\0') break;
+      if (c == u'\r' || c == u'\n') {
+        Count(line);
+        line = LineShape();
+      } else {
+        line.Take(c);
+      }
+    }
+    Count(line);
+  }
+};
+
+// A large file's lists would grow by doubling as the records come, holding the old and the
+// new storage at once at every step: for a file of the shortest records of the largest
+// entities (a dimension is 256 bytes for 17 bytes of file) that alone is fifty times the
+// file. So the lines are judged first, and each list gets its room at once, for the records
+// that can reach it and no more. Only a hint: room that cannot be had is not taken, and
+// unused room is never touched.
+void ReserveForFile(TJGdata& d, std::string_view bytes, bool dimensionOpen) {
+  RecordCounts counts;
+  counts.dimensionOpen = dimensionOpen;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const bool le = bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+  const bool be = bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+  if (le || be) {
+    const std::size_t n = (bytes.size() - 2) / 2;
+    const unsigned char* u = b + 2;
+    counts.CountLines(n, [u, le](std::size_t i) {
+      const unsigned lo = u[2 * i + (le ? 0 : 1)], hi = u[2 * i + (le ? 1 : 0)];
+      return static_cast<char16_t>(lo | (hi << 8));
+    });
+  } else {
+    const std::size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    counts.CountLines(bytes.size() - mark,
+                      [u = b + mark](std::size_t i) { return static_cast<char16_t>(u[i]); });
+  }
+  ReserveMore(d.EntNo, d.EntN, counts.entities);
+  ForEachKind([&](auto kind) {
+    using Row = decltype(kind);
+    ReserveMore(d.*Row::list, d.*Row::count, counts.kinds[Row::code]);
+  });
 }
 
 }  // namespace
@@ -669,7 +789,7 @@ void ReserveForFile(TJGdata& d, std::string_view bytes) {
 void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watch) {
   // Set before the first line: an overflow that stops the load leaves it in place.
   MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-  if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes);
+  if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes, w_DimFl);
   if (watch == nullptr) {
     textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
     return;

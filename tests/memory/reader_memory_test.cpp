@@ -1,6 +1,7 @@
 // The load when memory runs out, and how much it takes: this program replaces the global
 // allocation functions so that a test can make every allocation above a size fail, or every
-// allocation that would take the memory in use past a total, as under a memory limit.
+// allocation that would take the memory in use past a total, as under a memory limit, and
+// so that it can see the most memory a load had in use at once.
 // Running out anywhere in the load drops the entities read; the header values and the host's
 // current attributes, which come first, stay; nothing escapes.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 std::size_t g_largest = kUnlimited;  // the largest single allocation that succeeds
 std::size_t g_total = kUnlimited;    // the most that may be in use at once
 std::size_t g_inUse = 0;
+std::size_t g_peak = 0;  // the most in use at once since it was last set
 // Each block begins with its size, so that deleting it can count it off.
 constexpr std::size_t kHead = alignof(std::max_align_t);
 }  // namespace
@@ -29,6 +31,7 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(kHead + n)) {
       *static_cast<std::size_t*>(p) = n;
       g_inUse += n;
+      if (g_inUse > g_peak) g_peak = g_inUse;
       return static_cast<char*>(p) + kHead;
     }
   }
@@ -138,14 +141,72 @@ TEST_F(ReaderMemory, ALongFontNameIsNotCopiedIntoEveryText) {
   TJGdata d;
   LoadWithin(d, path, kUnlimited, std::size_t{64} * 1024 * 1024);
   ASSERT_EQ(d.EntTextN, 20000);
-  // The name is cut to a length no system's font name reaches, and every text has it.
-  EXPECT_EQ(d.CurFont, std::u16string(255, u'f'));
+  // The name is cut where Windows ends a face name, and every text has it.
+  EXPECT_EQ(d.CurFont, std::u16string(31, u'f'));
   EXPECT_EQ(d.EntText[19999].fo, d.CurFont);
 
-  // A cut never leaves half of a surrogate pair.
-  TJGdata e;
-  e.OpenTempFile(File("\xEF\xBB\xBF" "cn\"$" + std::string(254, 'f') + "\xF0\x9F\x98\x80z"));
-  EXPECT_EQ(e.CurFont, std::u16string(254, u'f'));
+  // A cut never leaves half of a surrogate pair; a pair that fits stays.
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  const struct {
+    std::string name;
+    std::u16string read;
+  } cuts[] = {
+      {std::string(30, 'f') + smiley + "z", std::u16string(30, u'f')},
+      {std::string(29, 'f') + smiley + "z", std::u16string(29, u'f') + u"\U0001F600"},
+  };
+  for (const auto& cut : cuts) {
+    TJGdata e;
+    e.OpenTempFile(File("\xEF\xBB\xBF" "cn\"$" + cut.name));
+    EXPECT_EQ(e.CurFont, cut.read);
+  }
+}
+
+// The file of n copies of line, after head.
+std::string Copies(const std::string& head, const std::string& line, std::size_t n) {
+  return head + Repeat(line, n);
+}
+
+TEST_F(ReaderMemory, ALoadTakesAtMost24TimesTheFileSize) {
+  // Files of the shortest records of the largest entities, each about a megabyte or two, so
+  // that their structs outweigh their bytes most. The counts stand just past a doubling of a
+  // list's storage (2^k thousand and one), where a list that grows as the records come holds
+  // its old storage and its new one at once. The bound is 24 times the file's size; the
+  // fixed part (the object's tables, the thousand spare entries of the growth rule) stays
+  // within 2 MB here.
+  const std::string font = "cn\"$" + std::string(40, 'F') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  auto utf16 = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+  };
+  const Case cases[] = {
+      {"texts", Copies(font, "ch 0 0 0 0 \"\n", 128001)},
+      {"dimensions", Copies(font, "msg\ncs 0 0 0 0 \"\n", 64001)},
+      {"dimensions, lone CR", Copies(font, "msg\rcs 0 0 0 0 \"\r", 64001)},
+      {"dimensions, UTF-16", utf16(Copies(font, "msg\rcs 0 0 0 0 \"\r", 32001))},
+      {"points", Copies("", "pt 0 0\n", 256001)},
+      {"circles", Copies("", "ci 0 0 0\n", 128001)},
+      {"marks", Copies("", "pt 0 0 0 0 0\n", 128001)},
+      {"blocks", Copies("", "BL 0 0 b\n", 128001)},
+      {"solids of four points", Copies("", "sl 0 0 1 0 1 1 0 1\n", 64001)},
+      {"lines", Copies("", "0 0 1 1\n", 256001)},
+      {"lines that are not records", Copies("", "0 0 1 1 1\n", 256001)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.file.size(), std::size_t{1} << 20);
+    const std::u16string path = File(c.file);
+    TJGdata d;
+    g_peak = g_inUse;
+    const std::size_t before = g_inUse;
+    d.OpenTempFile(path);
+    EXPECT_LE(g_peak - before, 24 * c.file.size() + (std::size_t{2} << 20))
+        << (g_peak - before) / c.file.size() << " times the file";
+  }
 }
 
 TEST_F(ReaderMemory, LargeFileOfLinesWithoutRecordsNeedsNoRoomForRecords) {
