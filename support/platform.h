@@ -29,10 +29,12 @@ bool FileExists(std::u16string_view path);
 /// denied, open elsewhere). Never throws.
 bool DeleteFile(std::u16string_view path);
 
-/// The whole file as bytes, or nothing when it cannot be opened or read.
+/// The whole file as bytes, or nothing when it cannot be opened or read; of a file longer
+/// than limit bytes only its first limit bytes, and no memory for the rest.
 /// When shareReadOnly is true the file is opened so that other processes may read
 /// but not write it while it is open (Windows only; ignored on POSIX).
-std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly = false);
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly = false,
+                                         std::size_t limit = SIZE_MAX);
 
 /// What a failed save leaves under the target's name.
 enum class OnFailure {

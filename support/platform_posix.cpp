@@ -1,5 +1,6 @@
 // The platform layer on POSIX systems: UTF-8 file names, and iconv for the ANSI code page,
 // which is taken from the locale variables the way Wine takes it.
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -176,7 +177,8 @@ bool DeleteFile(std::u16string_view path) try {
   return false;
 }
 
-std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareReadOnly*/) try {
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareReadOnly*/,
+                                         std::size_t limit) try {
   auto native = NativePath(path);
   if (!native) return std::nullopt;
   Fd fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
@@ -186,10 +188,12 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool /*shareR
   std::string bytes;
   // One byte more than the size, so that the read that meets the end needs no regrowth
   // (a copy of the whole file).
-  bytes.resize(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 1);
+  bytes.resize(std::min(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 1, limit));
   std::size_t have = 0;
-  while (true) {
-    if (have == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew
+  while (have < limit) {
+    if (have == bytes.size()) {
+      bytes.resize(bytes.size() + std::min<std::size_t>(65536, limit - have));  // the file grew
+    }
     ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;

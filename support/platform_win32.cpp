@@ -201,7 +201,8 @@ bool DeleteFile(std::u16string_view path) try {
   return false;
 }
 
-std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly) try {
+std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareReadOnly,
+                                         std::size_t limit) try {
   auto native = NativePath(path);
   if (!native) return std::nullopt;
   DWORD share = shareReadOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -210,10 +211,12 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path, bool shareRea
   LARGE_INTEGER size;
   if (!h.valid() || !GetFileSizeEx(h.get(), &size) || size.QuadPart < 0) return std::nullopt;
   // One byte more than the size, so that the read that meets the end needs no regrowth.
-  std::string bytes(std::size_t(size.QuadPart) + 1, '\0');
+  std::string bytes(std::size_t(std::min<ULONGLONG>(ULONGLONG(size.QuadPart) + 1, limit)), '\0');
   std::size_t have = 0;
-  while (true) {
-    if (have == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew
+  while (have < limit) {
+    if (have == bytes.size()) {
+      bytes.resize(bytes.size() + std::min<std::size_t>(65536, limit - have));  // the file grew
+    }
     DWORD want = DWORD(std::min<std::size_t>(bytes.size() - have, 1u << 30));
     DWORD got = 0;
     if (!::ReadFile(h.get(), bytes.data() + have, want, &got, nullptr)) return std::nullopt;

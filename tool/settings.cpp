@@ -23,6 +23,28 @@ constexpr std::size_t kLongestText = 256;
 void RestoreText(controls::Edit& edit, std::u16string_view text) {
   if (text.size() <= kLongestText) edit.SetText(std::u16string(text));
 }
+
+// How far into the file a settings file that is restored in full can reach: the mark, two
+// numbers, the two texts at their longest (three bytes a code unit in UTF-8), the placement,
+// each line with its CR LF, is under 1,600 bytes. A file is read up to here and no further,
+// so that a huge file named like ours is no reason to wait or to run out of memory.
+constexpr std::size_t kFarthestReach = 4096;
+
+// The part of bytes that ends with its last line break, so that a line the reach cut off is
+// not taken for a shorter one: in UTF-16 a break is a whole code unit, in the byte-wide
+// encodings (UTF-8, the ANSI code pages) a CR or LF byte is never part of a character.
+std::string_view WholeLines(std::string_view bytes) {
+  const bool le = bytes.substr(0, 2) == "\xFF\xFE";
+  if (le || bytes.substr(0, 2) == "\xFE\xFF") {
+    for (std::size_t end = bytes.size() - bytes.size() % 2; end > 2; end -= 2) {
+      const char low = bytes[end - (le ? 2 : 1)], high = bytes[end - (le ? 1 : 2)];
+      if (high == '\0' && (low == '\r' || low == '\n')) return bytes.substr(0, end);
+    }
+    return bytes.substr(0, 2);
+  }
+  const std::size_t last = bytes.find_last_of("\r\n");
+  return last == std::string_view::npos ? std::string_view() : bytes.substr(0, last + 1);
+}
 }  // namespace
 
 void TForm1::OpenDatFile() {
@@ -46,12 +68,15 @@ void TForm1::OpenDatFile() {
 void TForm1::ReadDatFile() {
   if (!platform::FileExists(DatFile)) return;
   // Shared with other readers only: a file being written by another process is not read.
-  const auto bytes = platform::ReadFileBytes(DatFile, true);
-  if (!bytes) return;
+  const auto read = platform::ReadFileBytes(DatFile, true, kFarthestReach + 1);
+  if (!read) return;
+  const std::string_view bytes =
+      read->size() > kFarthestReach ? WholeLines(std::string_view(*read).substr(0, kFarthestReach))
+                                    : std::string_view(*read);
   // Each line takes effect as it is read; values are not checked (the radio group clamps),
   // but an overlong text is left out.
   int number = 0;
-  textfile::DecodeLines(*bytes, [this, &number](std::u16string_view line) {
+  textfile::DecodeLines(bytes, [this, &number](std::u16string_view line) {
     switch (++number) {
       case 1:
         Window.SetLeft(support_detail::StrToIntView(line));

@@ -29,6 +29,8 @@ TEST(Files, JapaneseNameRoundTrip) {
   EXPECT_TRUE(FileExistsSafe(name));
   EXPECT_EQ(platform::ReadFileBytes(name), bytes);
   EXPECT_EQ(platform::ReadFileBytes(name, true), bytes);
+  EXPECT_EQ(platform::ReadFileBytes(name, true, 4), bytes.substr(0, 4));
+  EXPECT_EQ(platform::ReadFileBytes(name, false, 100), bytes);
 
   // Replacing truncates.
   ASSERT_TRUE(platform::WriteFileBytes(name, "hq"));

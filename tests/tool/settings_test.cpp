@@ -28,6 +28,13 @@ void ExpectValues(const MemoryDialog& d, const Values& want) {
 
 const Values kDefaults = {50, 50, u"", u"", 2};
 
+// ASCII text as UTF-16 LE with its mark.
+std::string Utf16LE(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += {c, '\0'};
+  return out;
+}
+
 TEST_F(SettingsTest, FirstRunGivesDefaults) {
   MemoryDialog d;
   d.window.left = 300;
@@ -103,8 +110,18 @@ TEST_F(SettingsTest, FileRead) {
        "1\r\n2\r\n" + std::string(256, '7') + "\r\n" + std::string(255, '8') + "\r\n3\r\n",
        {1, 2, std::u16string(256, u'7'), std::u16string(255, u'8'), 3}},
       {"longer texts left out, the rest read",
-       "1\r\n2\r\n" + std::string(257, '7') + "\r\n" + std::string(1000000, '8') + "\r\n3\r\n",
+       "1\r\n2\r\n" + std::string(257, '7') + "\r\n" + std::string(1000, '8') + "\r\n3\r\n",
        {1, 2, u"", u"", 3}},
+      // Nothing past the first 4 KB, which a file restored in full never reaches, is read.
+      {"read no farther than a settings file reaches",
+       "1\r\n2\r\n" + std::string(257, '7') + "\r\n" + std::string(1000000, '8') + "\r\n3\r\n",
+       {1, 2, u"", u"", 2}},
+      {"a line cut there is not read",
+       "1\r\n2\r\n" + std::string(4080, ' ') + "\r\n123456789012\r\n",
+       {1, 2, u"", u"", 2}},
+      {"a line cut there is not read, UTF-16",
+       Utf16LE("1\r\n2\r\n" + std::string(2030, ' ') + "\r\n123456789012\r\n"),
+       {1, 2, u"", u"", 2}},
       {"lone LF and lone CR", "7\n8\r9\r\n\n3\n", {7, 8, u"9", u"", 3}},
       {"NUL ends the text", "7\r\n8\0\r\n9\r\n1\r\n"s, {7, 8, u"", u"", 2}},
       {"UTF-16 LE",
