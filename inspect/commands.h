@@ -23,6 +23,10 @@ struct DrawOptions {
   int size = 1000;      ///< pixels along the longer side of the drawing
   std::set<int> groups;  ///< layer groups to show; with layers empty too, everything
   std::set<int> layers;  ///< layers to show, as group * 16 + layer
+  /// The first file faint and the others in their own colours (no tints, no legend).
+  bool faintFirst = false;
+  /// Texts at the layer-group scales of this object instead of their own file's.
+  const TJGdata* textScales = nullptr;
 };
 void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
               Output& out);
@@ -45,3 +49,6 @@ void AddDiffCommand(CLI::App& app, int& status);
 // dump: everything the object holds after loading, as JSON.
 void WriteDump(const LoadedFile& file, Output& out);
 void AddDumpCommand(CLI::App& app, int& status);
+
+// run: the host's side of the exchange, a command run beside a copy of a file.
+void AddRunCommand(CLI::App& app, int& status);

@@ -81,9 +81,11 @@ public:
   Picture(Output& out, const Box& world, double scale)
       : out_(out), x0_(world.x1), y0_(world.y2), k_(2 * scale) {}
 
-  void Begin(int file, const LoadedFile& f, const Rgb* tint) {
+  // scales: the object whose layer-group scales the texts are drawn at.
+  void Begin(int file, const LoadedFile& f, const Rgb* tint, bool faint, const TJGdata& scales) {
     tint_ = tint;
-    jg_ = f.jg.get();
+    faint_ = faint;
+    jg_ = &scales;
     out_ << "<g id=\"file" << std::to_string(file) << "\" data-file=\"";
     PutXml(out_, Utf16(f.name));
     out_ << "\"><title>";
@@ -222,6 +224,7 @@ private:
   }
 
   Rgb Tinted(Rgb c) const {
+    if (faint_) return {(c.r + 3 * 255) / 4, (c.g + 3 * 255) / 4, (c.b + 3 * 255) / 4};
     if (tint_ == nullptr) return c;
     return {(c.r + tint_->r) / 2, (c.g + tint_->g) / 2, (c.b + tint_->b) / 2};
   }
@@ -335,6 +338,7 @@ private:
   Output& out_;
   double x0_, y0_, k_;
   const Rgb* tint_ = nullptr;
+  bool faint_ = false;
   const TJGdata* jg_ = nullptr;
   std::string style_;
   bool pathOpen_ = false;
@@ -366,7 +370,7 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
   Box world;
   for (const LoadedFile* f : files) {
     ForEachEntity(*f->jg, [&](entity_kind::Code, const auto& r) {
-      if (Shown(r.att, options)) AddEntity(world, *f->jg, r);
+      if (Shown(r.att, options)) AddEntity(world, options.textScales ? *options.textScales : *f->jg, r);
     });
   }
   if (world.Empty()) world = {0, 0, 1, 1};
@@ -381,7 +385,7 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
   const double scale = inner / (2 * half);
   const double width = std::ceil((world.x2 * 0.5 - world.x1 * 0.5) * 2 * scale) + 2 * kMargin;
   const double drawingHeight = std::ceil((world.y2 * 0.5 - world.y1 * 0.5) * 2 * scale) + 2 * kMargin;
-  const bool legend = files.size() > 1;
+  const bool legend = files.size() > 1 && !options.faintFirst;
   const double height = drawingHeight + (legend ? 16.0 * static_cast<double>(files.size()) : 0);
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -397,7 +401,8 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
                         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   Picture picture(out, world, scale);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    picture.Begin(static_cast<int>(i) + 1, *files[i], legend ? &kTints[i % std::size(kTints)] : nullptr);
+    picture.Begin(static_cast<int>(i) + 1, *files[i], legend ? &kTints[i % std::size(kTints)] : nullptr,
+                  options.faintFirst && i == 0, options.textScales ? *options.textScales : *files[i]->jg);
     ForEachEntity(*files[i]->jg, [&](entity_kind::Code kind, const auto& r) {
       if (Shown(r.att, options)) picture.Draw(kind, r);
     });

@@ -27,6 +27,7 @@ int Run(int argc, char** argv) {
   AddDrawCommand(app, status);
   AddDumpCommand(app, status);
   AddDiffCommand(app, status);
+  AddRunCommand(app, status);
 
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;

@@ -1,5 +1,5 @@
 // The inspector's own logic: what it reads from a file's bytes, the extents of curved
-// entities, and the dump read back into the library's records.
+// entities, the dump read back into the library's records, and the keys run types.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "entity_kinds.h"
 #include "geometry.h"
+#include "keys.h"
 #include "load.h"
 #include "records.h"
 
@@ -180,6 +181,81 @@ TEST(InspectDump, ReadBackGivesTheLoadedObject) {
       EXPECT_TRUE(back == loaded);
       ++i;
     });
+  }
+}
+
+// ---- The keys run types
+
+// The actions as a short text: "t:abc" typed, "k:Alt+N" a key, "w:500" a pause.
+std::string Shown(const std::vector<KeyAction>& actions) {
+  constexpr const char* kNames[] = {"", "Tab", "Enter", "Esc", "Space", "Backspace", "Delete",
+                                    "Insert", "Home", "End", "PageUp", "PageDown", "Up", "Down",
+                                    "Left", "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
+                                    "F8", "F9", "F10", "F11", "F12"};
+  std::string s;
+  for (const KeyAction& a : actions) {
+    if (!s.empty()) s += ' ';
+    switch (a.kind) {
+      case KeyAction::Text:
+        s += "t:" + Utf8(a.text);
+        break;
+      case KeyAction::Wait:
+        s += "w:" + std::to_string(a.milliseconds);
+        break;
+      case KeyAction::Key:
+        s += std::string("k:") + (a.ctrl ? "Ctrl+" : "") + (a.alt ? "Alt+" : "") + (a.shift ? "Shift+" : "");
+        s += a.key == NamedKey::Character ? std::string(1, a.character) : kNames[static_cast<int>(a.key)];
+        break;
+    }
+  }
+  return s;
+}
+
+TEST(InspectKeys, Syntax) {
+  struct Case {
+    std::string_view keys, actions;  // actions "!": refused
+  };
+  const Case cases[] = {
+      // Text as it stands, Japanese too; keys between.
+      {"100{Tab}50{Enter}", "t:100 k:Tab t:50 k:Enter"},
+      {"幅 12.5{Esc}", "t:幅 12.5 k:Esc"},
+      {"{tab}{ENTER}{escape}{Return}", "k:Tab k:Enter k:Esc k:Enter"},
+      {"{Up}{Down}{Left}{Right}{Home}{End}{PageUp}{PageDown}", "k:Up k:Down k:Left k:Right k:Home k:End k:PageUp k:PageDown"},
+      {"{Space}{Backspace}{Del}{Insert}{F1}{F12}", "k:Space k:Backspace k:Delete k:Insert k:F1 k:F12"},
+      // Chords: a letter or digit is a key name too.
+      {"{Alt+N}{alt+y}{Ctrl+Shift+Tab}{Alt+F4}{Ctrl+1}", "k:Alt+N k:Alt+Y k:Ctrl+Shift+Tab k:Alt+F4 k:Ctrl+1"},
+      // Repeats and pauses.
+      {"{Down 3}", "k:Down k:Down k:Down"},
+      {"{Down 0}x", "t:x"},
+      {"a{Wait 500}b{wait 0}", "t:a w:500 t:b w:0"},
+      // A literal brace: doubled when it opens, as it stands when it closes.
+      {"{{x}", "t:{x}"},
+      {"}{{", "t:}{"},
+      {"", ""},
+      // Refused.
+      {"{Tab", "!"},
+      {"{}", "!"},
+      {"{Tabb}", "!"},
+      {"{Alt+}", "!"},
+      {"{Meta+N}", "!"},
+      {"{AB}", "!"},
+      {"{Wait}", "!"},
+      {"{Wait -1}", "!"},
+      {"{Wait 5s}", "!"},
+      {"{Tab x}", "!"},
+      {"{Tab 1001}", "!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys));
+    std::vector<KeyAction> actions;
+    std::string error;
+    const bool refused = c.actions == "!";
+    EXPECT_EQ(ParseKeys(c.keys, actions, error), !refused) << error;
+    if (refused) {
+      EXPECT_FALSE(error.empty());
+    } else {
+      EXPECT_EQ(Shown(actions), c.actions);
+    }
   }
 }
 

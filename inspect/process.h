@@ -1,0 +1,37 @@
+// Starting a command for run as the host starts an external command, and ending it with
+// everything it started: one implementation per system (process_posix.cpp, process_win32.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "keys.h"
+
+/// What to start, and how.
+struct CommandStart {
+  std::string program;                 ///< the program's path (UTF-8), in folder
+  std::vector<std::string> arguments;  ///< passed as they are
+  std::string folder;                  ///< the working directory
+  double timeoutSeconds = 60;          ///< ended with all it started after this long
+  std::vector<KeyAction> keys;         ///< typed into its first window once shown
+};
+
+/// How it ended.
+struct CommandEnd {
+  bool started = false;  ///< false: it could not be started (the reason in error)
+  std::string error;
+  bool timedOut = false;  ///< ended at the time-out
+  int exitCode = 0;       ///< its exit status; a POSIX signal N gives 128 + N
+  double seconds = 0;     ///< from the start to the end
+  std::string keysProblem;  ///< not every key could be typed, and why
+};
+
+/// Starts the command, types the keys, waits for its end or the time-out and leaves nothing
+/// of it running. On Linux a program whose name ends in ".exe" runs under Wine. Messages
+/// about how it goes (making a Wine prefix, for instance) are written to standard error.
+CommandEnd RunCommand(const CommandStart& start);
+
+/// The file a command name stands for: the name itself when it names a file, else the first
+/// match on PATH (on Windows with ".exe" added when the name has no extension); empty when
+/// there is none.
+std::string FindProgram(const std::string& name);

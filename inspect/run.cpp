@@ -1,0 +1,299 @@
+// run --input FILE COMMAND [ARG...]: the host's side of the exchange. The command is copied
+// into a fresh folder beside a copy of FILE named JWC_TEMP.TXT and started there, as the host
+// starts an external command; what it leaves in the file is then checked and compared with
+// FILE (and with an expected file), and reported.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <set>
+
+#include "commands.h"
+#include "compare.h"
+#include "keys.h"
+#include "process.h"
+#include "read_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr char kExchangeName[] = "JWC_TEMP.TXT";
+
+fs::path PathOf(const std::string& utf8) { return fs::path(Utf16(utf8)); }
+std::string NameOf(const fs::path& p) { return Utf8(p.u16string()); }
+
+bool ReadBytes(const fs::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The run's folder: the one --keep names (made when missing, and it must be empty), or a
+// new one among the temporary files.
+bool MakeFolder(const std::string& keep, fs::path& folder, std::string& error) {
+  std::error_code ec;
+  if (!keep.empty()) {
+    folder = fs::absolute(PathOf(keep), ec);
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec)) {
+      error = "--keep " + keep + ": not an empty folder, nor one that can be made";
+      return false;
+    }
+    return true;
+  }
+  const fs::path temp = fs::temp_directory_path(ec);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && !ec; ++attempt) {
+    folder = temp / ("exchange-inspect-run-" + std::to_string(random() % 1000000000u));
+    if (fs::create_directory(folder, ec)) return true;
+  }
+  error = "no folder could be made for the run among the temporary files";
+  return false;
+}
+
+// What the run found, whichever way it is reported.
+struct RunReport {
+  CommandEnd end;
+  bool changed = false;
+  bool readable = false;  ///< the result could be read (findings and the comparison are set)
+  std::int64_t findings = 0;
+  EntityComparison comparison;  ///< input → result
+  bool expectGiven = false, expected = false;
+  std::vector<std::string> newFiles;
+};
+
+Json CountsJson(const std::map<std::string, std::int64_t>& counts) {
+  Json o = Json::object();
+  for (const auto& [kind, n] : counts) o[kind] = n;
+  return o;
+}
+
+void WriteJson(const RunReport& r, std::ostream& out) {
+  Json j;
+  j["exitCode"] = r.end.timedOut ? Json(nullptr) : Json(r.end.exitCode);
+  j["timedOut"] = r.end.timedOut;
+  j["changed"] = r.changed;
+  j["findings"] = r.readable ? Json(r.findings) : Json(nullptr);
+  j["added"] = r.readable ? CountsJson(r.comparison.added) : Json(nullptr);
+  j["removed"] = r.readable ? CountsJson(r.comparison.removed) : Json(nullptr);
+  j["newFiles"] = r.newFiles;
+  j["seconds"] = std::round(r.end.seconds * 1000) / 1000;
+  if (r.expectGiven) j["expected"] = r.readable && r.expected;
+  out << j.dump(2) << '\n';
+}
+
+std::string Counts(const std::map<std::string, std::int64_t>& counts) {
+  if (counts.empty()) return "none";
+  std::string s;
+  for (const auto& [kind, n] : counts) {
+    s += (s.empty() ? "" : ", ") + std::to_string(n) + ' ' + kind;
+  }
+  return s;
+}
+
+void WriteText(const RunReport& r, std::ostream& out) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", r.end.seconds);
+  if (r.end.timedOut) {
+    out << "ended at the time-out after " << seconds << " s\n";
+  } else {
+    out << "exit code: " << r.end.exitCode << " after " << seconds << " s\n";
+  }
+  out << kExchangeName << ": " << (r.changed ? "changed" : "as it was given") << '\n';
+  if (!r.readable) {
+    out << kExchangeName << ": cannot be read\n";
+  } else {
+    out << "findings: " << r.findings;
+    if (r.findings > 0) out << " (exchange-inspect check lists them)";
+    out << "\nadded: " << Counts(r.comparison.added) << '\n';
+    out << "removed: " << Counts(r.comparison.removed) << '\n';
+  }
+  out << "new files:";
+  for (const std::string& f : r.newFiles) out << ' ' << f;
+  out << (r.newFiles.empty() ? " none\n" : "\n");
+  if (r.expectGiven) out << "as expected: " << (r.readable && r.expected ? "yes" : "no") << '\n';
+}
+
+struct RunArgs {
+  std::string input, expect, keys, keep, picture;
+  double timeout = 60;
+  std::vector<std::string> with;
+  std::vector<std::string> command;
+  bool json = false;
+};
+
+// The whole run: returns the exit status.
+int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
+  const auto fail = [](const std::string& why) {
+    std::cerr << "exchange-inspect: " << why << '\n';
+    return 2;
+  };
+  if (commandLine.empty()) return fail("run: no COMMAND given");
+  CommandStart start;
+  start.timeoutSeconds = a.timeout;
+  std::string error;
+  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return fail("--keys: " + error);
+
+  // Everything is read before the command starts, so that nothing it does can change it.
+  std::string inputBytes;
+  std::error_code ec;
+  if (!fs::is_regular_file(PathOf(a.input), ec) || !ReadBytes(PathOf(a.input), inputBytes))
+    return fail(a.input + ": no file that can be read");
+  LoadedFile input, expect;
+  if (!LoadFile(a.input, false, input, error)) return fail(error);
+  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error)) return fail(error);
+  const std::string program = FindProgram(commandLine[0]);
+  if (program.empty()) return fail(commandLine[0] + ": no such command");
+
+  // The files placed in the folder, by name: the command, --with, the exchange file.
+  std::vector<std::pair<fs::path, fs::path>> copies{{PathOf(program), PathOf(program).filename()}};
+  for (const std::string& w : a.with) copies.emplace_back(PathOf(w), PathOf(w).filename());
+  std::set<fs::path> placed{fs::path(kExchangeName)};
+  for (const auto& [from, name] : copies) {
+    if (!fs::is_regular_file(from, ec)) return fail(NameOf(from) + ": no such file");
+    if (!placed.insert(name).second)
+      return fail(NameOf(name) + ": two files of this name would be placed beside the command");
+  }
+
+  fs::path folder;
+  if (!MakeFolder(a.keep, folder, error)) return fail(error);
+  struct Removal {
+    fs::path folder;
+    ~Removal() {
+      std::error_code ec;
+      if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+  } removal{a.keep.empty() ? folder : fs::path()};
+
+  for (const auto& [from, name] : copies) {
+    if (!fs::copy_file(from, folder / name, ec))
+      return fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
+  }
+  {
+    std::ofstream out(folder / kExchangeName, std::ios::binary);
+    out.write(inputBytes.data(), static_cast<std::streamsize>(inputBytes.size()));
+    if (!out.flush()) return fail(NameOf(folder / kExchangeName) + ": cannot be written");
+  }
+
+  start.program = NameOf(folder / copies[0].second);
+  start.arguments.assign(commandLine.begin() + 1, commandLine.end());
+  start.folder = NameOf(folder);
+  RunReport report;
+  report.end = RunCommand(start);
+  if (!report.end.started) return fail(commandLine[0] + ": cannot be started: " + report.end.error);
+  if (!report.end.keysProblem.empty()) std::cerr << "exchange-inspect: --keys: " << report.end.keysProblem << '\n';
+
+  const fs::path resultPath = folder / kExchangeName;
+  std::string resultBytes;
+  const bool present = fs::is_regular_file(resultPath, ec) && ReadBytes(resultPath, resultBytes);
+  report.changed = !present || resultBytes != inputBytes;
+  LoadedFile result;
+  result.name = NameOf(resultPath);
+  if (present) {
+    report.readable = CheckTempFile(*result.jg, resultPath.u16string(), [&](const ReadFinding& f) {
+      if (f.kind != ReadFindingKind::Unreadable) ++report.findings;
+    });
+  }
+  if (report.readable) {
+    report.comparison = CompareEntities(*input.jg, *result.jg);
+    report.expectGiven = !a.expect.empty();
+    if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg).Same();
+  } else {
+    report.expectGiven = !a.expect.empty();
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const fs::path name = e.path().filename();
+    if (placed.count(name) == 0) report.newFiles.push_back(NameOf(name) + (e.is_directory(ec) ? "/" : ""));
+  }
+  std::sort(report.newFiles.begin(), report.newFiles.end());
+
+  if (a.json) {
+    WriteJson(report, std::cout);
+  } else {
+    WriteText(report, std::cout);
+  }
+  std::cout.flush();
+  if (!std::cout) return 2;
+
+  int status = 0;
+  if (report.end.timedOut || report.end.exitCode != 0 || !report.readable) {
+    status = 2;
+  } else if (report.findings > 0 || (report.expectGiven && !report.expected)) {
+    status = 1;
+  }
+
+  if (!a.picture.empty()) {
+    if (!report.readable) return fail("-o " + a.picture + ": the result cannot be read, so it is not drawn");
+    // The input faint, the result in its colours over it, texts at the input's scales: the
+    // drawing as the host shows it once it has read the result back.
+    DrawOptions options;
+    options.faintFirst = true;
+    options.textScales = input.jg.get();
+    OutputFile target;
+    if (!target.Open(a.picture, error)) return fail(error);
+    Output out(target.Stream());
+    input.name = a.input;
+    WriteSvg({&input, &result}, options, out);
+    if (!target.Close(out, error)) return fail(error);
+  }
+  return status;
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app, int& status) {
+  auto* cmd = app.add_subcommand(
+      "run",
+      "The host's side of the exchange: runs a copy of COMMAND [ARG...] in a fresh folder of\n"
+      "its own beside a copy of the input named JWC_TEMP.TXT, that folder being its working\n"
+      "directory, as the host does; then reports what it left there. The input file and the\n"
+      "command's own folder are left as they are; the run's folder is removed afterwards.\n"
+      "COMMAND is a program or a script (found on PATH when it names no file), or on Linux a\n"
+      "Windows program (.exe), run under Wine: with $WINEPREFIX when set, else in a prefix of\n"
+      "exchange-inspect's own made once under $XDG_CACHE_HOME/exchange-inspect/wine (one run\n"
+      "at a time uses it). A native command's output goes to standard error.\n"
+      "\n"
+      "The report: the exit code (or the time-out), whether JWC_TEMP.TXT differs in bytes from\n"
+      "the input, how many findings check reports in it, the entities added and removed by\n"
+      "kind (compared as diff compares), the files the command left beside it besides\n"
+      "JWC_TEMP.TXT (a folder with a / after its name; the copies of COMMAND and --with files\n"
+      "are never listed), the seconds it ran and, with --expect, whether the result compares\n"
+      "equal to the expected file as diff compares. With --json an object of the keys\n"
+      "exitCode (null at the time-out), timedOut, changed, findings, added, removed, newFiles,\n"
+      "seconds and, with --expect, expected; findings, added and removed are null when the\n"
+      "result cannot be read.\n"
+      "\n"
+      "Exit status: 0 the command ended by itself with status 0 in time, the result reads\n"
+      "without findings and (with --expect) compares equal; 1 it ran, but the result has\n"
+      "findings or differs from --expect; 2 it could not be started, timed out, ended with a\n"
+      "non-zero status, or its result cannot be read.\n"
+      "\n"
+      "KEYS (--keys), typed into the command's first window once it is shown:\n" +
+          std::string(kKeysSyntax) +
+          "\nOn Linux typing needs xdotool, and without $DISPLAY an Xvfb of the run's own is\n"
+          "started and ended; on Windows the keys are sent to the command's window.");
+  auto args = std::make_shared<RunArgs>();
+  cmd->add_option("--input", args->input, "the exchange file handed to the command")->required();
+  cmd->add_option("--expect", args->expect, "the exchange file the result should equal");
+  cmd->add_option("--keys", args->keys, "keystrokes for the command's first window (see KEYS)");
+  cmd->add_option("--timeout", args->timeout, "seconds the command may run (default 60)")
+      ->check(CLI::Range(0.1, 86400.0));
+  cmd->add_option("--with", args->with, "a further file copied beside the command, repeatable")
+      ->allow_extra_args(false);
+  cmd->add_option("--keep", args->keep, "leave the run's folder here (made; must be empty)");
+  cmd->add_flag("--json", args->json, "the report as JSON");
+  cmd->add_option("-o,--output", args->picture,
+                  "an SVG picture: the input faint, the result over it in its colours");
+  // COMMAND and its arguments: everything from the first word that is no option of run.
+  cmd->add_option("COMMAND", args->command, "the command to run, and its arguments")->required();
+  cmd->positionals_at_end();
+  cmd->callback([args, &status] { status = Run(*args, args->command); });
+}
