@@ -203,9 +203,9 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
     });
   }
   if (report.readable) {
-    report.comparison = CompareEntities(*input.jg, *result.jg);
+    report.comparison = CompareEntities(*input.jg, *result.jg, 0);
     report.expectGiven = !a.expect.empty();
-    if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg).Same();
+    if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg, 0).Same();
   } else {
     report.expectGiven = !a.expect.empty();
   }
