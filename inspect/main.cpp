@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 
+#include "arguments.h"
 #include "commands.h"
 #include "console.h"
 
@@ -20,6 +22,11 @@ int Run(int argc, char** argv) {
       "exchange-inspect.exe.",
       "exchange-inspect");
   app.require_subcommand(1);
+  // On Windows the parser would take every "/word" as an option, a path such as
+  // "/home/user/plan.txt" among them: it is told not to (before the subcommands are added,
+  // which inherit it), and the "/" forms of our own options are rewritten for it.
+  const bool windowsStyle = app.get_allow_windows_style_options();
+  app.allow_windows_style_options(false);
   int status = 0;
 
   AddInfoCommand(app, status);
@@ -29,7 +36,8 @@ int Run(int argc, char** argv) {
   AddDiffCommand(app, status);
   AddRunCommand(app, status);
 
-  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<std::string> args = Utf8Arguments(argc, argv);
+  if (windowsStyle) args = WindowsStyleOptions(app, std::move(args));
   std::vector<const char*> pointers;
   pointers.reserve(args.size());
   for (const std::string& a : args) pointers.push_back(a.c_str());

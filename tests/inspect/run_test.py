@@ -41,11 +41,15 @@ def native_path(path):
     return "Z:" + path.replace("/", "\\") if wine else path
 
 
+class Given(str):
+    """An argument given exactly as it stands, a path beginning with "/" too."""
+
+
 def run(*args, locale=None):
     """Runs the program; returns (exit status, standard output, standard error) as text.
     locale, when given, is the LC_ALL it runs under."""
     cmd = (["wine", program] if wine else [program]) + [
-        native_path(a) if a.startswith("/") else a for a in args]
+        native_path(a) if a.startswith("/") and not isinstance(a, Given) else a for a in args]
     out_path, err_path = os.path.join(work, "stdout"), os.path.join(work, "stderr")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
         # Files, not pipes: a Wine server started by the run could hold a pipe open.
@@ -331,6 +335,17 @@ def test_diff():
         check(status == 2 and "exchange-inspect: " in err, "diff %s: status %d" % (missing, status))
 
 
+def test_paths_beginning_with_slash():
+    # A path such as /home/user/plan.txt is a file on every system (Windows programs get such
+    # paths under Wine, or from an MSYS shell); on Windows our own options work in the "/" form.
+    a, b = fixture("every-kind.txt"), fixture("header.txt")
+    status, out, err = run("info", Given(a))
+    check(status == 0 and "entities  19" in out, "info on %s: status %d (%s)" % (a, status, err))
+    status, out, err = run("diff", Given(a), Given(b), *([Given("/json")] if wine else ["--json"]))
+    check(status == 1 and "added" in json.loads(out or "{}"),
+          "diff of two paths beginning with / as JSON: status %d (%s)" % (status, err))
+
+
 def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
@@ -348,7 +363,8 @@ def test_failures():
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
-             test_japanese_folder, test_check, test_diff, test_failures]:
+             test_japanese_folder, test_check, test_diff, test_paths_beginning_with_slash,
+             test_failures]:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run

@@ -1,0 +1,42 @@
+// The "/" forms on the Windows command line: our own options in that form still work, and
+// every other argument beginning with "/" is a file.
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+
+namespace {
+
+TEST(WindowsStyleOptions, OwnOptionsRewrittenPathsKept) {
+  CLI::App app("test", "exchange-inspect");
+  app.allow_windows_style_options(false);
+  int status = 0;
+  AddInfoCommand(app, status);
+  AddDrawCommand(app, status);
+  AddDiffCommand(app, status);
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args given, taken;
+  };
+  const Case cases[] = {
+      {{"x", "info", "/home/user/plan.txt"}, {"x", "info", "/home/user/plan.txt"}},
+      {{"x", "info", "/json"}, {"x", "info", "/json"}},  // not an option of info: a file
+      {{"x", "diff", "/a.txt", "/b.txt", "/json"}, {"x", "diff", "/a.txt", "/b.txt", "--json"}},
+      {{"x", "draw", "/p.txt", "/o", "/q.svg", "/size:200", "/output:C:\\a.svg"},
+       {"x", "draw", "/p.txt", "-o", "/q.svg", "--size=200", "--output=C:\\a.svg"}},
+      {{"x", "/help"}, {"x", "--help"}},
+      {{"x", "draw", "--", "/size"}, {"x", "draw", "--", "/size"}},  // after "--", files only
+      {{"x", "info", "/"}, {"x", "info", "/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.given));
+    EXPECT_EQ(WindowsStyleOptions(app, c.given), c.taken);
+  }
+}
+
+}  // namespace
