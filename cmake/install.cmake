@@ -17,6 +17,12 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
 
+# The toolchain files of the cross builds for Windows, beside the package, so that a command
+# built against it uses the same compilers and static linking:
+#   -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/exchange/mingw-w64.cmake
+file(GLOB toolchains CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*mingw*.cmake)
+install(FILES ${toolchains} DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
+
 # The inspector, beside the libraries it is built on.
 if(TARGET exchange-inspect)
   # OPTIONAL: an install after building the libraries alone has no program to copy.

@@ -7,11 +7,15 @@
 //   ForEachEntity(jg, [](entity_kind::Code kind, const auto& e) {
 //     // e is a TJwwEntLine for a line, a TJwwEntCircle for a circle, ...
 //   });
+//
+// On a mutable object the walk hands out mutable records, for a command that edits what the
+// host handed over and writes it back with S_EntAll or S_EntAllp.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,27 +108,34 @@ constexpr std::string_view EntityKindName(int code) {
   return name;
 }
 
-/// The stored struct an entry names, or nullptr when its position lies outside 0..count-1 of
-/// the list of kind K (or outside the list's storage, which DataFree releases and a store
-/// filled by hand may lack).
-template <entity_kind::Code K>
-const typename EntityKind<K>::Record* EntityAt(const TJGdata& jg, int position) {
+namespace entity_kind_detail {
+// TJGdata or const TJGdata: the walks below hand out records as const as the object.
+template <class JG>
+concept Store = std::is_same_v<std::remove_const_t<JG>, TJGdata>;
+}  // namespace entity_kind_detail
+
+/// The stored struct an entry names (const when jg is), or nullptr when its position lies
+/// outside 0..count-1 of the list of kind K (or outside the list's storage, which DataFree
+/// releases and a store filled by hand may lack).
+template <entity_kind::Code K, entity_kind_detail::Store JG>
+auto EntityAt(JG& jg, int position) -> decltype(&(jg.*EntityKind<K>::list)[0]) {
   using Row = EntityKind<K>;
-  const auto& list = jg.*Row::list;
+  auto& list = jg.*Row::list;
   if (position < 0 || position >= jg.*Row::count || static_cast<std::size_t>(position) >= list.size())
     return nullptr;
   return &list[static_cast<std::size_t>(position)];
 }
 
-/// Calls f(kind, e) with the stored struct of one EntNo entry, as its own type; returns false
-/// and calls nothing for a kind code outside 1..15 or a position outside its list.
-template <class F>
-bool VisitEntity(const TJGdata& jg, const TJwwEntNo& entry, F&& f) {
+/// Calls f(kind, e) with the stored struct of one EntNo entry, as its own type (const when jg
+/// is); returns false and calls nothing for a kind code outside 1..15 or a position outside
+/// its list.
+template <entity_kind_detail::Store JG, class F>
+bool VisitEntity(JG& jg, const TJwwEntNo& entry, F&& f) {
   bool found = false;
   ForEachKind([&](auto kind) {
     constexpr entity_kind::Code code = decltype(kind)::code;
     if (entry.yn != code) return;
-    if (const auto* e = EntityAt<code>(jg, entry.no)) {
+    if (auto* e = EntityAt<code>(jg, entry.no)) {
       f(code, *e);
       found = true;
     }
@@ -136,8 +147,13 @@ bool VisitEntity(const TJGdata& jg, const TJwwEntNo& entry, F&& f) {
 /// position lies within 0..count-1 of its list, e being the stored struct as its own type
 /// (a TJwwEntLine for a line, ...). Other entries are skipped. solidC and solidE share
 /// TJwwEntSldC, solidO and solidG TJwwEntSldD: the kind tells them apart.
-template <class F>
-void ForEachEntity(const TJGdata& jg, F&& f) {
+///
+/// With a const object e is const; with a mutable one f may change the records in place (move
+/// them, change their attributes) and re-emit the store afterwards (S_EntAll, S_EntAllp). It
+/// must not add to the store meanwhile (A_ commands, OpenTempFile): a list that grows may move
+/// its records, and what is added during the walk is not met.
+template <entity_kind_detail::Store JG, class F>
+void ForEachEntity(JG& jg, F&& f) {
   // Bounded by the storage too: DataFree releases it and leaves the count.
   const int n = std::min(jg.EntN, static_cast<int>(jg.EntNo.size()));
   for (int i = 0; i < n; ++i) VisitEntity(jg, jg.EntNo[static_cast<std::size_t>(i)], f);

@@ -15,7 +15,7 @@
 
 #include "commands.h"
 #include "entity_kinds.h"
-#include "geometry.h"
+#include "extents.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void PutXml(Output& out, std::u16string_view text) {
 
 class Picture {
 public:
-  Picture(Output& out, const Box& world, double scale)
+  Picture(Output& out, const BoundingBox& world, double scale)
       : out_(out), x0_(world.x1), y0_(world.y2), k_(2 * scale) {}
 
   // scales: the object whose layer-group scales the texts are drawn at.
@@ -176,7 +176,7 @@ public:
   void Draw(entity_kind::Code, const TJwwEntSldC& r) {
     // A filled sector of the ellipse, or the whole of it.
     Fill(SolidColour(r.att, r.Color));
-    const ::Ellipse e = SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka);
+    const TiltedEllipse e = SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka);
     const Sweep s = SectorSweep(r.sa, r.da);
     if (s.Full()) {
       Ellipse(e);
@@ -191,12 +191,12 @@ public:
   void Draw(entity_kind::Code, const TJwwEntSldD& r) {
     // A filled ring between the inner radius and the radius, whole or a part of it.
     Fill(SolidColour(r.att, r.Color), true);
-    const ::Ellipse outer = SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka);
-    const ::Ellipse inner = SolidEllipse(r.cx, r.cy, r.ri, r.he, r.ka);
+    const TiltedEllipse outer = SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka);
+    const TiltedEllipse inner = SolidEllipse(r.cx, r.cy, r.ri, r.he, r.ka);
     const Sweep s = SectorSweep(r.sa, r.da);
     out_ << "<path d=\"";
     if (s.Full()) {
-      for (const ::Ellipse& e : {outer, inner}) {
+      for (const TiltedEllipse& e : {outer, inner}) {
         Move(e, 0);
         Arc(e, {0, 180});
         Arc(e, {180, 180});
@@ -299,7 +299,7 @@ private:
     out_ << "</text>\n";
   }
 
-  void Ellipse(const ::Ellipse& e) {
+  void Ellipse(const TiltedEllipse& e) {
     out_ << "<ellipse cx=\"";
     out_.Fixed2(X(e.cx)) << "\" cy=\"";
     out_.Fixed2(Y(e.cy)) << "\" rx=\"";
@@ -312,12 +312,12 @@ private:
     }
     out_ << "/>\n";
   }
-  void Point(const ::Ellipse& e, double t) {
+  void Point(const TiltedEllipse& e, double t) {
     double x = 0, y = 0;
     e.At(t, x, y);
     Pair(X(x), Y(y));
   }
-  void Move(const ::Ellipse& e, double t) {
+  void Move(const TiltedEllipse& e, double t) {
     out_ << 'M';
     Point(e, t);
   }
@@ -325,7 +325,7 @@ private:
   // backwards) to the other end. Counter-clockwise in the host's coordinates is
   // counter-clockwise on the screen too, which SVG's y downwards calls sweep 0; a negative
   // flattening mirrors the ellipse and turns that round.
-  void Arc(const ::Ellipse& e, const Sweep& s, bool backwards = false) {
+  void Arc(const TiltedEllipse& e, const Sweep& s, bool backwards = false) {
     const bool large = s.sweep > 180;
     const bool sweepFlag = (e.b < 0) != backwards;
     out_ << 'A';
@@ -367,10 +367,10 @@ int GroupNumber(std::string_view s) {
 
 void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
               Output& out) {
-  Box world;
+  BoundingBox world;
   for (const LoadedFile* f : files) {
     ForEachEntity(*f->jg, [&](entity_kind::Code, const auto& r) {
-      if (Shown(r.att, options)) AddEntity(world, options.textScales ? *options.textScales : *f->jg, r);
+      if (Shown(r.att, options)) AddExtents(world, options.textScales ? *options.textScales : *f->jg, r);
     });
   }
   if (world.Empty()) world = {0, 0, 1, 1};

@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "entity_kinds.h"
-#include "geometry.h"
+#include "extents.h"
 
 namespace {
 
@@ -117,8 +117,7 @@ void WriteEntities(const TJGdata& jg, Output& out) {
     const int n = jg.*Kind::count;
     if (n != 0) out << "  " << Kind::name << "  " << std::to_string(n) << '\n';
   });
-  Box box;
-  ForEachEntity(jg, [&](entity_kind::Code, const auto& r) { AddEntity(box, jg, r); });
+  const BoundingBox box = Extents(jg);
   out << "extents  ";
   if (box.Empty()) {
     out << "none\n";

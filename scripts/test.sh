@@ -37,21 +37,25 @@ run_preset() {
   CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset "$1"
 }
 
-# The library as another program uses it: installed with its CMake package, and included
-# with add_subdirectory. The program then loads and saves an exchange file. The example
-# external commands are built against the same installed package and run on a fixture.
+# The library as another program uses it: installed with its CMake package by the library
+# guide's own commands (tests/consumer/guide_steps.sh: natively with exchange-inspect, and for
+# Windows, with the examples built against each), and included with add_subdirectory. The
+# program then loads and saves an exchange file. The example external commands are built
+# against the installed package and run on a fixture.
 run_consumer() {
   local out=$root/build/consumer
+  local prefix=$out/guide/home/exchange # "$HOME/exchange" in the guide
   rm -rf "$out"
   mkdir -p "$out/run-package" "$out/run-subproject"
-  cmake --install build/native --prefix "$out/install" >/dev/null &&
-    cmake -S tests/consumer -B "$out/package" -G Ninja -DCMAKE_PREFIX_PATH="$out/install" >/dev/null &&
+  bash tests/consumer/guide_steps.sh "$out/guide" install windows examples &&
+    "$prefix/bin/exchange-inspect" --help >/dev/null &&
+    cmake -S tests/consumer -B "$out/package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
     cmake --build "$out/package" -j "$jobs" &&
     LC_ALL=C.UTF-8 "$out/package/consumer" "$out/run-package" >/dev/null &&
     cmake -S tests/consumer -B "$out/subproject" -G Ninja -DEXCHANGE_SOURCE_DIR="$root" >/dev/null &&
     cmake --build "$out/subproject" -j "$jobs" &&
     LC_ALL=ja_JP.SJIS "$out/subproject/consumer" "$out/run-subproject" >/dev/null &&
-    LC_ALL=C.UTF-8 bash tests/examples/run.sh "$out/install" "$out/examples"
+    LC_ALL=C.UTF-8 bash tests/examples/run.sh "$prefix" "$out/examples"
 }
 
 step native run_preset native

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the example external commands (examples/) against an installed exchange package and
 # runs each beside a copy of host.txt as JWC_TEMP.TXT, in a folder of its own; the file it
-# leaves must equal <example>.expected byte for byte.
+# leaves must equal <example>.expected byte for byte. Natively, offset is also run through the
+# installed exchange-inspect's run --expect.
 # Usage: run.sh <install prefix of the library> <work folder> [<toolchain file>]
 # With a toolchain file (cmake/mingw-w64.cmake, and the prefix of a Windows build) the
 # examples are built for Windows, checked to be programs of the windows subsystem that need
@@ -47,7 +48,7 @@ beside() {
 
 if [ -n "$toolchain" ]; then
   objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
-  for example in frame gather; do
+  for example in frame gather offset; do
     "$objdump" -p "$work/build/$example.exe" >"$work/$example.headers" || exit 1
     grep -q '^Subsystem.*Windows GUI' "$work/$example.headers" ||
       { echo "$example.exe: not a program of the windows subsystem"; failed=1; }
@@ -82,5 +83,24 @@ if [ -n "$toolchain" ]; then
 else
   "$work/build/gather" "$dir"
 fi && same gather "$here/gather.expected" "$dir/JWC_TEMP.TXT" || failed=1
+
+# offset, as the host starts it: the host's entities copied, moved, with their attributes.
+dir=$work/offset
+mkdir -p "$dir"
+cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
+beside offset "$dir" && same offset "$here/offset.expected" "$dir/JWC_TEMP.TXT" || failed=1
+
+# offset once more through the installed exchange-inspect, as an author tries a command: run
+# starts it beside a copy of the fixture and compares the result with the expected file.
+if [ -z "$toolchain" ]; then
+  if "$prefix/bin/exchange-inspect" run --input "$here/host.txt" --expect "$here/offset.expected" \
+    "$work/build/offset" >"$work/offset.run.log" 2>&1; then
+    echo "offset through exchange-inspect run --expect: ok"
+  else
+    echo "offset through exchange-inspect run --expect: FAILED"
+    cat "$work/offset.run.log"
+    failed=1
+  fi
+fi
 
 exit "$failed"

@@ -112,6 +112,41 @@ TEST(EntityKinds, WalkMeetsEveryKindInArrivalOrder) {
   EXPECT_EQ(Walk(d), want);
 }
 
+TEST(EntityKinds, WalkOfAMutableStoreEditsInPlace) {
+  TJGdata d;
+  d.A_Line(1, 0, 1, 5);
+  d.A_Dim(2, 0, 7, 0, 0, 0, 1, 0, u"");
+  d.A_SolidC(3, 0, 5, 1, 0, 0, 360, 0);
+  // Records as const as the object walked.
+  ForEachEntity(std::as_const(d), [](entity_kind::Code, auto& r) {
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(r)>>);
+  });
+  // Each record in its list, changed where it lies.
+  ForEachEntity(d, [](entity_kind::Code, auto& r) {
+    static_assert(!std::is_const_v<std::remove_reference_t<decltype(r)>>);
+    if constexpr (requires { r.lin; }) {
+      r.lin.x1 += 10;
+    } else if constexpr (requires { r.x1; }) {
+      r.x1 += 10;
+    } else if constexpr (requires { r.cx; }) {
+      r.cx += 10;
+    } else {
+      r.px += 10;
+    }
+    r.att.Col = 6;
+  });
+  const std::vector<Met> want = {{entity_kind::Line, 11, true},
+                                 {entity_kind::Dimension, 12, true},
+                                 {entity_kind::SolidC, 13, true}};
+  EXPECT_EQ(Walk(d), want);
+  EXPECT_EQ(d.EntLine[0].att.Col, 6);
+  EXPECT_EQ(d.EntDim[0].att.Col, 6);
+  TJwwEntSldC* solid = EntityAt<entity_kind::SolidC>(d, 0);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_EQ(solid->att.Col, 6);
+  EXPECT_EQ(EntityAt<entity_kind::SolidC>(d, 1), nullptr);
+}
+
 TEST(EntityKinds, WalkSkipsEntriesThatNameNothing) {
   TJGdata d;
   d.A_Line(1, 0, 1, 5);

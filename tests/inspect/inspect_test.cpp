@@ -1,5 +1,5 @@
-// The inspector's own logic: what it reads from a file's bytes, the extents of curved
-// entities, the dump read back into the library's records, and the keys run types.
+// The inspector's own logic: what it reads from a file's bytes, the dump read back into the
+// library's records, and the keys run types.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,6 @@
 
 #include "commands.h"
 #include "entity_kinds.h"
-#include "geometry.h"
 #include "keys.h"
 #include "load.h"
 #include "records.h"
@@ -80,40 +79,6 @@ TEST(InspectText, Utf8BothWays) {
   EXPECT_EQ(Utf16("\xF0\x9F\x98\x80"), u"\U0001F600");
   EXPECT_EQ(Utf16("a\xC3(b"), u"a\xFFFD(b");
   EXPECT_EQ(Utf16("\xE6\x96"), u"\xFFFD");
-}
-
-// ---- Extents of the curved shapes
-
-TEST(InspectGeometry, ExtentsOfCurves) {
-  struct Case {
-    const char* what;
-    Ellipse e;
-    Sweep s;
-    bool centre;
-    Box want;
-  };
-  const double r = 0.70710678118654752;
-  const Case cases[] = {
-      {"quarter circle", {0, 0, 1, 1, 0}, ArcSweep(0, 90), false, {0, 0, 1, 1}},
-      {"arc over the top", {0, 0, 1, 1, 0}, ArcSweep(45, 135), false, {-r, r, r, 1}},
-      {"arc across 0 degrees", {0, 0, 1, 1, 0}, ArcSweep(270, 90), false, {0, -1, 1, 1}},
-      {"whole ellipse, flattened, tilted upright", {0, 0, 2, 1, 90}, ArcSweep(10, 10), false,
-       {-1, -2, 1, 2}},
-      {"mirrored by a negative flattening", {0, 0, 1, -1, 0}, ArcSweep(0, 90), false,
-       {0, -1, 1, 0}},
-      {"sector with its centre", {5, 5, 1, 1, 0}, SectorSweep(0, 90), true, {5, 5, 6, 6}},
-      {"sector the other way", {0, 0, 1, 1, 0}, SectorSweep(0, -90), true, {0, -1, 1, 0}},
-      {"sector of 0 degrees is whole", {0, 0, 1, 1, 0}, SectorSweep(30, 0), true, {-1, -1, 1, 1}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Box box;
-    AddTo(box, c.e, c.s, c.centre);
-    EXPECT_NEAR(box.x1, c.want.x1, 1e-9);
-    EXPECT_NEAR(box.y1, c.want.y1, 1e-9);
-    EXPECT_NEAR(box.x2, c.want.x2, 1e-9);
-    EXPECT_NEAR(box.y2, c.want.y2, 1e-9);
-  }
 }
 
 // ---- The dump, read back

@@ -1,8 +1,10 @@
-#include "geometry.h"
+#include "extents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "entity_kinds.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ double Into(double t, double start) {
 
 }  // namespace
 
-void Box::Add(double x, double y) {
+void BoundingBox::Add(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   x1 = std::min(x1, x);
   y1 = std::min(y1, y);
@@ -25,13 +27,13 @@ void Box::Add(double x, double y) {
   y2 = std::max(y2, y);
 }
 
-void Box::Add(const Box& b) {
+void BoundingBox::Add(const BoundingBox& b) {
   if (b.Empty()) return;
   Add(b.x1, b.y1);
   Add(b.x2, b.y2);
 }
 
-void Ellipse::At(double t, double& x, double& y) const {
+void TiltedEllipse::At(double t, double& x, double& y) const {
   const double c = std::cos(t * kDegree), s = std::sin(t * kDegree);
   const double ck = std::cos(tilt * kDegree), sk = std::sin(tilt * kDegree);
   x = cx + a * c * ck - b * s * sk;
@@ -50,13 +52,13 @@ Sweep SectorSweep(double sa, double da) {
   return da > 0 ? Sweep{sa, da} : Sweep{sa + da, -da};
 }
 
-Ellipse ArcEllipse(const TJwwEntArc& r) { return SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka); }
+TiltedEllipse ArcEllipse(const TJwwEntArc& r) { return SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka); }
 
-Ellipse SolidEllipse(double cx, double cy, double r, double he, double ka) {
+TiltedEllipse SolidEllipse(double cx, double cy, double r, double he, double ka) {
   return {cx, cy, std::abs(r), std::abs(r) * he, ka};
 }
 
-int CharCount(std::u16string_view s) {
+int CharacterCount(std::u16string_view s) {
   int n = 0;
   for (const char16_t c : s) n += (c >= 0xDC00 && c <= 0xDFFF) ? 0 : 1;
   return n;
@@ -69,7 +71,7 @@ double TextScale(const TJGdata& jg, const TJwwEntAttr& att) {
 }
 
 TextFrame FrameOf(const TJwwEntText& t, double scale) {
-  const int n = CharCount(t.st);
+  const int n = CharacterCount(t.st);
   TextFrame f;
   f.x = t.x1;
   f.y = t.y1;
@@ -79,7 +81,7 @@ TextFrame FrameOf(const TJwwEntText& t, double scale) {
   return f;
 }
 
-void AddTo(Box& box, const Ellipse& e, const Sweep& s, bool withCentre) {
+void AddExtents(BoundingBox& box, const TiltedEllipse& e, const Sweep& s, bool withCentre) {
   double x = 0, y = 0;
   const double end = s.start + std::min(s.sweep, 360.0);
   e.At(s.start, x, y);
@@ -103,20 +105,20 @@ void AddTo(Box& box, const Ellipse& e, const Sweep& s, bool withCentre) {
   }
 }
 
-void AddTo(Box& box, const TJwwEntLine& r) {
+void AddExtents(BoundingBox& box, const TJwwEntLine& r) {
   box.Add(r.x1, r.y1);
   box.Add(r.x2, r.y2);
 }
 
-void AddTo(Box& box, const TJwwEntCircle& r) {
+void AddExtents(BoundingBox& box, const TJwwEntCircle& r) {
   const double cr = std::abs(r.cr);
   box.Add(r.cx - cr, r.cy - cr);
   box.Add(r.cx + cr, r.cy + cr);
 }
 
-void AddTo(Box& box, const TJwwEntArc& r) { AddTo(box, ArcEllipse(r), ArcSweep(r.sa, r.ea)); }
+void AddExtents(BoundingBox& box, const TJwwEntArc& r) { AddExtents(box, ArcEllipse(r), ArcSweep(r.sa, r.ea)); }
 
-void AddTo(Box& box, const TJwwEntText& r, double scale) {
+void AddExtents(BoundingBox& box, const TJwwEntText& r, double scale) {
   const TextFrame f = FrameOf(r, scale);
   const double c = std::cos(f.angle * kDegree), s = std::sin(f.angle * kDegree);
   for (const double along : {0.0, f.length}) {
@@ -124,35 +126,41 @@ void AddTo(Box& box, const TJwwEntText& r, double scale) {
   }
 }
 
-void AddTo(Box& box, const TJwwEntPnt& r) { box.Add(r.px, r.py); }
-void AddTo(Box& box, const TJwwEntMark& r) { box.Add(r.px, r.py); }
-void AddTo(Box& box, const TJwwEntBlk& r) { box.Add(r.px, r.py); }
+void AddExtents(BoundingBox& box, const TJwwEntPnt& r) { box.Add(r.px, r.py); }
+void AddExtents(BoundingBox& box, const TJwwEntMark& r) { box.Add(r.px, r.py); }
+void AddExtents(BoundingBox& box, const TJwwEntBlk& r) { box.Add(r.px, r.py); }
 
-void AddTo(Box& box, const TJwwEntSld2& r) {
+void AddExtents(BoundingBox& box, const TJwwEntSld2& r) {
   box.Add(r.x1, r.y1);
   box.Add(r.x2, r.y2);
 }
 
-void AddTo(Box& box, const TJwwEntSld3& r) {
+void AddExtents(BoundingBox& box, const TJwwEntSld3& r) {
   box.Add(r.x1, r.y1);
   box.Add(r.x2, r.y2);
   box.Add(r.x3, r.y3);
 }
 
-void AddTo(Box& box, const TJwwEntSld4& r) {
+void AddExtents(BoundingBox& box, const TJwwEntSld4& r) {
   box.Add(r.x1, r.y1);
   box.Add(r.x2, r.y2);
   box.Add(r.x3, r.y3);
   box.Add(r.x4, r.y4);
 }
 
-void AddTo(Box& box, const TJwwEntSldC& r) {
-  AddTo(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), SectorSweep(r.sa, r.da), true);
+void AddExtents(BoundingBox& box, const TJwwEntSldC& r) {
+  AddExtents(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), SectorSweep(r.sa, r.da), true);
 }
 
-void AddTo(Box& box, const TJwwEntSldD& r) {
+void AddExtents(BoundingBox& box, const TJwwEntSldD& r) {
   // The outer edge holds the inner one, except for the ends of a ring's part.
   const Sweep s = SectorSweep(r.sa, r.da);
-  AddTo(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), s);
-  AddTo(box, SolidEllipse(r.cx, r.cy, r.ri, r.he, r.ka), s);
+  AddExtents(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), s);
+  AddExtents(box, SolidEllipse(r.cx, r.cy, r.ri, r.he, r.ka), s);
+}
+
+BoundingBox Extents(const TJGdata& jg) {
+  BoundingBox box;
+  ForEachEntity(jg, [&](entity_kind::Code, const auto& r) { AddExtents(box, jg, r); });
+  return box;
 }
