@@ -8,6 +8,7 @@
 
 #include "fields.h"
 #include "number_syntax.h"
+#include "platform.h"
 #include "read_watch.h"
 #include "utf8.h"
 
@@ -51,12 +52,38 @@ std::u16string ReadWatch::Quoted(std::u16string_view text) {
   return u"\"" + std::u16string(text.substr(0, cut)) + u"…\"";
 }
 
+void ReadWatch::StartFile(std::string_view bytes) {
+  const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
+                      bytes.substr(0, 2) == "\xFE\xFF";
+  if (marked) return;
+  ansiBytes_ = bytes.substr(0, bytes.find('\0'));
+  codePage_ = platform::AnsiCodePage();
+}
+
+std::string_view ReadWatch::AnsiLine(int n) {
+  // Split as the decoder splits: CR LF, a lone CR or a lone LF ends a line.
+  const auto end = [&] {
+    return std::min(ansiBytes_.find_first_of("\r\n", ansiAt_), ansiBytes_.size());
+  };
+  for (; ansiLine_ < n; ++ansiLine_) {
+    const std::size_t e = end();
+    ansiAt_ = std::min(e + (ansiBytes_.substr(e, 2) == "\r\n" ? 2 : 1), ansiBytes_.size());
+  }
+  return ansiBytes_.substr(ansiAt_, end() - ansiAt_);
+}
+
 void ReadWatch::StartLine(std::u16string_view text) {
   ++line_;
   text_ = text;
   lastText_.assign(text);  // text_ views the decoder's buffer, which is gone by EndFile
   reported_.clear();
   lastField_ = -1;
+  // U+FFFD is what the decoder makes of bytes it cannot read; only UTF-8 can also spell it.
+  if (codePage_ == 0 || text.find(u'\xFFFD') == std::u16string_view::npos) return;
+  if (codePage_ == 65001 && utf8::IsValidUtf8(AnsiLine(line_))) return;
+  Report(ReadFindingKind::NotInCodePage, -1,
+         u"bytes that code page " + IntToText(static_cast<int>(codePage_)) +
+             u" does not hold are read as U+FFFD (\xFFFD)");
 }
 
 void ReadWatch::EndLine(const TJGdata& d) {

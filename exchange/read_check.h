@@ -21,6 +21,8 @@ enum class ReadFindingKind {
   Dropped,     ///< something the line gives is not stored (or the rest of the file)
   Changed,     ///< the line is stored otherwise than it reads
   Overflow,    ///< a real beyond the double range: the load stops at this line
+  NotInCodePage,  ///< bytes of a file without a byte-order mark that the ANSI code page in
+                  ///< force (UseAnsiCodePage, MyFunc.h) does not hold: read as U+FFFD
 };
 
 /// One finding of a checking load.

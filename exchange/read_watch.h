@@ -25,6 +25,9 @@ public:
   static bool Check(TJGdata& d, const std::u16string& fn,
                     const std::function<void(const ReadFinding&)>& sink);
 
+  // Before the first line: the file's bytes, for the lines of a file without a byte-order
+  // mark whose bytes the code page in force does not hold.
+  void StartFile(std::string_view bytes);
   // The line being read, counted from 1.
   void StartLine(std::u16string_view text);
   // After the line's record: what a later line decides about earlier ones (the pending
@@ -76,6 +79,15 @@ private:
   std::u16string lastText_;  // a copy of the last line, for what EndFile reports
   std::vector<int> reported_;  // fields of this line already reported
   int lastField_ = -1;         // the field last about to be read as a real
+
+  // The bytes of line n of a file without a byte-order mark, for n from line to line on.
+  std::string_view AnsiLine(int n);
+  // A file without a byte-order mark: its bytes up to a NUL, the code page they are read in
+  // (0 for a file with a mark), and where line ansiLine_ begins.
+  std::string_view ansiBytes_;
+  unsigned codePage_ = 0;
+  std::size_t ansiAt_ = 0;
+  int ansiLine_ = 1;
 
   // A bare line record held for a dimension since the last "msg", or 0.
   int heldLine_ = 0;

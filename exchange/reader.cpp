@@ -794,6 +794,7 @@ void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watc
     textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
     return;
   }
+  watch->StartFile(bytes);
   const textfile::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
     watch->StartLine(line);
     exchange_detail::RecordReader::ParseWatched(*this, line, *watch);

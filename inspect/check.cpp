@@ -5,14 +5,17 @@
 #include <array>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "MyFunc.h"
 #include "commands.h"
+#include "platform.h"
 #include "read_check.h"
 
 namespace {
 
-constexpr std::size_t kKinds = 6;
+constexpr std::size_t kKinds = 7;
 
 std::string_view KindLabel(ReadFindingKind kind) {
   switch (kind) {
@@ -28,6 +31,8 @@ std::string_view KindLabel(ReadFindingKind kind) {
       return "changed";
     case ReadFindingKind::Overflow:
       return "load stopped";
+    case ReadFindingKind::NotInCodePage:
+      return "not in code page";
   }
   return "?";
 }
@@ -94,6 +99,14 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
     out.Int(stoppedAt);
   }
   out << '\n';
+  if (counts[static_cast<std::size_t>(ReadFindingKind::NotInCodePage)] != 0) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(Utf16(name));
+    if (const unsigned other = bytes ? CleanCodePage(*bytes, AnsiCodePageInUse()) : 0) {
+      out << name << ": code page ";
+      out.Int(other) << " reads the whole file cleanly: choose it with --code-page ";
+      out.Int(other) << '\n';
+    }
+  }
   return 1;
 }
 
@@ -102,9 +115,13 @@ void AddCheckCommand(CLI::App& app, int& status) {
       "check",
       "Lists what the library's reader does not take as written: every line that is no\n"
       "record, every value read as 0 because it is not a number, every entity dropped or\n"
-      "stored otherwise than its line says, and a real beyond the double range (where the\n"
-      "load stops); each with its line number (from 1), the line and the reason, then a\n"
-      "summary. Fields are counted from 1, the keyword being field 1 (docs/format.md counts\n"
+      "stored otherwise than its line says, a real beyond the double range (where the load\n"
+      "stops), and in a file without a byte-order mark every line with bytes that the code\n"
+      "page in force does not hold (read as U+FFFD); each with its line number (from 1), the\n"
+      "line and the reason, then a summary. When another of 65001, 932 and 1252 (in that\n"
+      "order) holds every byte of the file, the summary names it and the option that chooses\n"
+      "it (1252 gives a character to all but five bytes: it is named only when neither other\n"
+      "does). Fields are counted from 1, the keyword being field 1 (docs/format.md counts\n"
       "from 0). Empty lines and the library's own \"h#\" and \"hq\" records are no findings.\n"
       "Exit status: 0 nothing to report, 1 findings, 2 the file cannot be read. The records\n"
       "are described in docs/format.md (format.md in the release zip).");

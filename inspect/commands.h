@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "load.h"
@@ -13,6 +14,18 @@
 namespace CLI {
 class App;
 }
+
+// --code-page, which every subcommand takes (code_page.cpp).
+/// Adds --code-page 932|65001|1252 to a subcommand: the code page in which files without a
+/// byte-order mark are read (UseAnsiCodePage), chosen before the subcommand runs.
+void AddCodePageOption(CLI::App& command);
+/// Whether code page 932, 65001 or 1252 holds every byte of a file without a byte-order mark
+/// (up to a NUL, where the reader stops). 1252 holds all but five bytes (0x81, 0x8D, 0x8F,
+/// 0x90, 0x9D), whatever they are meant to be: it counts only when 65001 and 932 do not.
+bool ReadsCleanly(std::string_view bytes, unsigned codePage);
+/// The first of 65001, 932 and 1252, other than inForce, that reads bytes cleanly; 0 for none.
+/// 65001 comes first: text in another code page is hardly ever valid UTF-8 by chance.
+unsigned CleanCodePage(std::string_view bytes, unsigned inForce);
 
 // info: a summary of one file.
 void WriteInfo(const LoadedFile& file, Output& out);

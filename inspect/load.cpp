@@ -11,18 +11,18 @@
 
 #include "MyFunc.h"
 
-std::string_view EncodingName(FileEncoding e) {
+std::string EncodingName(FileEncoding e) {
   switch (e) {
     case FileEncoding::Utf8Mark:
       return "UTF-8 with a byte-order mark";
     case FileEncoding::Utf16LE:
-      return "UTF-16 little-endian with a byte-order mark";
+      return "UTF-16 LE (little-endian) with a byte-order mark";
     case FileEncoding::Utf16BE:
-      return "UTF-16 big-endian with a byte-order mark";
+      return "UTF-16 BE (big-endian) with a byte-order mark";
     case FileEncoding::Ansi:
       break;
   }
-  return "ANSI code page (no byte-order mark)";
+  return "ANSI code page " + std::to_string(AnsiCodePageInUse()) + " (no byte-order mark)";
 }
 
 // ---- FactsScanner

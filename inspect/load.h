@@ -16,8 +16,9 @@
 /// The encoding, as the byte-order mark at the start of the file tells it.
 enum class FileEncoding { Ansi, Utf8Mark, Utf16LE, Utf16BE };
 
-/// Plain words for an encoding ("UTF-8 with a byte-order mark", ...).
-std::string_view EncodingName(FileEncoding e);
+/// Plain words for an encoding ("UTF-8 with a byte-order mark", "UTF-16 LE ...", "ANSI code
+/// page 932 ..." with the code page in force).
+std::string EncodingName(FileEncoding e);
 
 /// What the bytes of an exchange file show before the reader sees them.
 struct FileFacts {

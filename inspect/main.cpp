@@ -35,6 +35,7 @@ int Run(int argc, char** argv) {
   AddDumpCommand(app, status);
   AddDiffCommand(app, status);
   AddRunCommand(app, status);
+  for (CLI::App* command : app.get_subcommands({})) AddCodePageOption(*command);
 
   std::vector<std::string> args = Utf8Arguments(argc, argv);
   if (windowsStyle) args = WindowsStyleOptions(app, std::move(args));

@@ -1,6 +1,7 @@
 #include "MyFunc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -434,6 +435,24 @@ bool DeleteFileSafe(const std::u16string& name) {
 }
 
 bool EscapePressed() { return platform::EscapeKeyDown(); }
+
+namespace {
+// The code page a program chose, or 0 for the system's.
+std::atomic<unsigned> chosenCodePage{0};
+}  // namespace
+
+unsigned platform::AnsiCodePage() {
+  const unsigned chosen = chosenCodePage.load(std::memory_order_relaxed);
+  return chosen != 0 ? chosen : SystemAnsiCodePage();
+}
+
+bool UseAnsiCodePage(unsigned codePage) {
+  if (codePage != 0 && codePage != 932 && codePage != 65001 && codePage != 1252) return false;
+  chosenCodePage.store(codePage, std::memory_order_relaxed);
+  return true;
+}
+
+unsigned AnsiCodePageInUse() { return platform::AnsiCodePage(); }
 
 std::u16string ExecutableFolder() {
   std::u16string path = platform::ExecutablePath();

@@ -78,5 +78,17 @@ bool EscapePressed();
 /// Empty when the system cannot tell.
 std::u16string ExecutableFolder();
 
+/// Chooses the code page in which the library reads and writes text files without a
+/// byte-order mark (the exchange file, the settings file): 932 (Shift_JIS), 65001 (UTF-8)
+/// or 1252, for the whole process, from the next file on. 0 goes back to the default, the
+/// system's ANSI code page: GetACP() on Windows; elsewhere the locale variables (LC_ALL,
+/// LC_CTYPE, LANG), where a UTF-8 locale means 65001 and a host's file in 932 would read as
+/// U+FFFD. Returns false and changes nothing for any other number.
+bool UseAnsiCodePage(unsigned codePage);
+
+/// The code page in force for files without a byte-order mark: the one chosen with
+/// UseAnsiCodePage, otherwise the system's.
+unsigned AnsiCodePageInUse();
+
 /// r + g*256 + b*65536 in 32-bit arithmetic with wrap-around; nothing is masked.
 int MakeRGB(int r, int g, int b);

@@ -119,14 +119,20 @@ bool EscapeKeyDown();
 
 /// The system's ANSI code page: GetACP() on Windows; on POSIX derived from the first
 /// non-empty of LC_ALL, LC_CTYPE, LANG on every call (65001, 932 or 1252).
+unsigned SystemAnsiCodePage();
+
+/// The ANSI code page in force: the one a program chose with UseAnsiCodePage (MyFunc.h),
+/// otherwise the system's.
 unsigned AnsiCodePage();
 
-/// Converts between UTF-16 and the ANSI code page in force when it was made, keeping what
-/// the conversion needs (an iconv descriptor) from call to call: make one per file, not
-/// one per line. Code page 65001 is UTF-8.
+/// Converts between UTF-16 and the ANSI code page in force when it was made (or the one
+/// given), keeping what the conversion needs (an iconv descriptor) from call to call: make
+/// one per file, not one per line. Code page 65001 is UTF-8.
 class AnsiCodec {
 public:
-  AnsiCodec();
+  AnsiCodec() : AnsiCodec(AnsiCodePage()) {}
+  /// A codec of the given code page (932, 65001 or 1252), whichever is in force.
+  explicit AnsiCodec(unsigned codePage) : codePage_(codePage) {}
   ~AnsiCodec();
   AnsiCodec(const AnsiCodec&) = delete;
   AnsiCodec& operator=(const AnsiCodec&) = delete;

@@ -339,7 +339,7 @@ std::u16string ExecutablePath() {
 
 bool EscapeKeyDown() { return testing::detail::PollEscapeKey().value_or(false); }
 
-unsigned AnsiCodePage() {
+unsigned SystemAnsiCodePage() {
   // "ja_JP.SJIS@mod": the codeset lies between the dot and the at sign; a value without a
   // dot is taken whole, so "UTF-8" alone counts too. The locale need not be installed.
   const char* value = nullptr;
@@ -364,8 +364,6 @@ unsigned AnsiCodePage() {
   }
   return 1252;
 }
-
-AnsiCodec::AnsiCodec() : codePage_(AnsiCodePage()) {}
 
 AnsiCodec::~AnsiCodec() {
   if (toUtf16_) iconv_close(static_cast<iconv_t>(toUtf16_));

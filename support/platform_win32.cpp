@@ -400,9 +400,7 @@ bool EscapeKeyDown() {
   return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
-unsigned AnsiCodePage() { return GetACP(); }
-
-AnsiCodec::AnsiCodec() : codePage_(AnsiCodePage()) {}
+unsigned SystemAnsiCodePage() { return GetACP(); }
 
 AnsiCodec::~AnsiCodec() = default;
 

@@ -147,6 +147,7 @@ const Case kCases[] = {
 };
 
 TEST(ReadCheck, ReportsEachFaultAtItsLine) {
+  UseAnsiCodePage(65001);  // the cases' texts are UTF-8, whatever the locale
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const Checked got = CheckBytes(c.bytes);
@@ -154,6 +155,7 @@ TEST(ReadCheck, ReportsEachFaultAtItsLine) {
     EXPECT_EQ(got.found, c.want);
     for (const ReadFinding& f : got.findings) EXPECT_FALSE(f.reason.empty());
   }
+  UseAnsiCodePage(0);
 }
 
 TEST(ReadCheck, FindingCarriesTheLineAndReason) {
@@ -189,6 +191,43 @@ TEST(ReadCheck, LoadsAsOpenTempFile) {
     d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
   }
   EXPECT_EQ(checked.t_Mem, plain.t_Mem);
+}
+
+TEST(ReadCheck, BytesOutsideTheCodePage) {
+  // "\x95\xC7" is 壁 in 932 and not UTF-8; "\xEF\xBF\xBD" is U+FFFD written in UTF-8, text
+  // like any other. Lines end in CR, CR LF and LF: each finding is at its own line.
+  const std::string_view kMixed =
+      "lc1\r\r\nch 0 0 1 0 \"\xEF\xBF\xBD\nch 0 0 1 0 \"\x95\xC7\rci 1 2 3\nch 0 0 1 0 \"\x95\n";
+  struct CodePageCase {
+    unsigned codePage;
+    std::string_view bytes;
+    std::vector<Found> want;
+  };
+  const CodePageCase cases[] = {
+      {65001, kMixed, {{4, Kind::NotInCodePage, -1}, {6, Kind::NotInCodePage, -1}}},
+      // 932 reads 壁, but neither U+FFFD's UTF-8 (EF BF is no character of it) nor a first
+      // byte without its second.
+      {932, kMixed, {{3, Kind::NotInCodePage, -1}, {6, Kind::NotInCodePage, -1}}},
+      // A marked file is read by its mark, whatever the code page.
+      {932, "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE5\xA3\x81\n", {}},
+      // Past a NUL nothing is read, so nothing there is a finding.
+      {65001, "lc1\n\0\x95\n"sv, {{2, Kind::Dropped, -1}}},
+  };
+  for (const CodePageCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + " in " +
+                 std::to_string(c.codePage));
+    ASSERT_TRUE(UseAnsiCodePage(c.codePage));
+    const Checked got = CheckBytes(c.bytes);
+    EXPECT_EQ(got.found, c.want);
+  }
+  UseAnsiCodePage(0);
+  UseAnsiCodePage(65001);
+  const Checked got = CheckBytes("ch 0 0 1 0 \"\x95\xC7\n");
+  UseAnsiCodePage(0);
+  ASSERT_EQ(got.findings.size(), 1u);
+  EXPECT_EQ(got.texts[0], u"ch 0 0 1 0 \"\xFFFD\xFFFD");
+  EXPECT_EQ(got.findings[0].reason,
+            u"bytes that code page 65001 does not hold are read as U+FFFD (\xFFFD)");
 }
 
 TEST(ReadCheck, FileThatCannotBeRead) {

@@ -198,8 +198,8 @@ def test_draw_layers_and_files():
 def test_info():
     cases = [  # (encoding of the copy, what info says)
         (None, "UTF-8 with a byte-order mark"),
-        ("cp932", "ANSI code page"),
-        ("utf-16-le", "UTF-16 little-endian"),
+        ("cp932", "ANSI code page 932"),
+        ("utf-16-le", "UTF-16 LE"),
     ]
     for encoding, said in cases:
         status, out, err = run("info", fixture("header.txt", encoding=encoding))
@@ -346,6 +346,47 @@ def test_paths_beginning_with_slash():
           "diff of two paths beginning with / as JSON: status %d (%s)" % (status, err))
 
 
+def test_code_pages():
+    # A host's file in code page 932 (no mark) where the locale says UTF-8: every line with
+    # Japanese text is reported, and 932 is named; chosen, it reads clean and right.
+    src = fixture("header.txt", encoding="cp932")
+    text = open(os.path.join(FIXTURES, "header.txt"), encoding="utf-8-sig").read()
+    japanese = [n for n, line in enumerate(text.splitlines(), 1) if any(ord(c) > 127 for c in line)]
+    if not wine:  # a UTF-8 locale is the Linux case; Wine's code page follows LC_ALL otherwise
+        status, out, err = run("check", src, locale="C.UTF-8")
+        reported = sorted({int(l.split(":")[-3]) for l in out.splitlines()
+                           if l.endswith("does not hold are read as U+FFFD (\ufffd)")})
+        check(status == 1 and reported == japanese and
+              "code page 932 reads the whole file cleanly: choose it with --code-page 932" in out,
+              "check 932 under UTF-8: status %d, lines %s, not %s\n%s%s"
+              % (status, reported, japanese, out, err))
+        status, out, _ = run("info", src, locale="C.UTF-8")
+        check("encoding  ANSI code page 65001" in out, "info 932 under UTF-8 names 65001")
+        for subcommand, name, want in [("info", "header.txt", "テスト"),
+                                       ("dump", "header.txt", "テスト"),
+                                       ("check", "every-kind.txt", "nothing to report")]:
+            path = fixture(name, encoding="cp932")
+            status, out, err = run(subcommand, "--code-page", "932", path, locale="C.UTF-8")
+            check(status == 0 and "\ufffd" not in out and want in out,
+                  "%s --code-page 932 under UTF-8: status %d (%s)" % (subcommand, status, err))
+            status, out, err = run(subcommand, path, locale="C.UTF-8")
+            check("\ufffd" in out, "%s under UTF-8 shows U+FFFD (%s)" % (subcommand, err))
+        status, out, _ = run("info", src, "--code-page", "932", locale="C.UTF-8")
+        check("encoding  ANSI code page 932" in out, "info --code-page 932 names 932")
+        d = json.loads(run("dump", "--code-page", "932", src, locale="C.UTF-8")[1])
+        check(d["values"]["ZumenFile"] == "C:\\図面\\テスト 用\\平面図.drw"
+              and d["entities"][3]["st"] == "文字 \"と\" 空白", "dump --code-page 932: the texts")
+    # The other way, on every system: UTF-8 without a mark, read as UTF-8 when chosen.
+    src = fixture("header.txt", encoding="utf-8")
+    status, out, err = run("dump", "--code-page", "65001", src)
+    check(status == 0 and json.loads(out)["values"]["CurFont"] == "<ＭＳ 明朝>",
+          "dump --code-page 65001 of UTF-8 without a mark (%s)" % err)
+    status, out, err = run("diff", "--code-page", "65001", src, fixture("header.txt"))
+    check(status == 0, "diff --code-page 65001: the same as with the mark: %s%s" % (out, err))
+    status, _, err = run("info", "--code-page", "437", src)
+    check(status == 2 and "437" in err, "--code-page 437 is refused (%s)" % err)
+
+
 def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
@@ -364,7 +405,7 @@ shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
              test_japanese_folder, test_check, test_diff, test_paths_beginning_with_slash,
-             test_failures]:
+             test_code_pages, test_failures]:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run

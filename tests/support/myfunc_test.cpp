@@ -639,6 +639,31 @@ TEST(ExecutableFolder, CutsTheProgramsNameOff) {
   EXPECT_EQ(ExecutableFolder(), folder);
 }
 
+TEST(UseAnsiCodePage, ChoosesTheCodePageForReadingAndWriting) {
+  const unsigned system = platform::SystemAnsiCodePage();
+  EXPECT_EQ(AnsiCodePageInUse(), system);
+  struct Case {
+    unsigned codePage;
+    std::string_view bytes;  // of 壁
+  };
+  // "\x95\xC7" is 壁 in 932 and not UTF-8; in 1252 it is two letters of its own.
+  for (const Case& c : {Case{932, "\x95\xC7"}, Case{65001, "\xE5\xA3\x81"}}) {
+    SCOPED_TRACE(c.codePage);
+    ASSERT_TRUE(UseAnsiCodePage(c.codePage));
+    EXPECT_EQ(AnsiCodePageInUse(), c.codePage);
+    EXPECT_EQ(platform::AnsiToUtf16(c.bytes), u"壁");
+    EXPECT_EQ(platform::Utf16ToAnsi(u"壁"), c.bytes);
+  }
+  ASSERT_TRUE(UseAnsiCodePage(1252));
+  EXPECT_EQ(platform::AnsiToUtf16("\xE9"), u"\u00E9");
+  EXPECT_EQ(platform::Utf16ToAnsi(u"壁"), "?");
+  // Any other number changes nothing; 0 gives the system's back.
+  for (const unsigned refused : {437u, 1u, 936u, 65000u}) EXPECT_FALSE(UseAnsiCodePage(refused));
+  EXPECT_EQ(AnsiCodePageInUse(), 1252u);
+  EXPECT_TRUE(UseAnsiCodePage(0));
+  EXPECT_EQ(AnsiCodePageInUse(), system);
+}
+
 TEST(PointDistance, Values) {
   EXPECT_EQ(PointDistance(0, 0, 3, 4), 5);
   EXPECT_EQ(PointDistance(1, 1, -2, -3), 5);
