@@ -7,6 +7,7 @@
 #
 #   run.sh GROUP RECTANGLE_EXE WINPROBE_EXE TEMPLATE_PREFIX ARTIFACT_DIR
 #
+# The group "run" tries exchange-inspect run (INSPECT_EXE in the environment) on the program.
 # The group "release" takes the release zip in place of RECTANGLE_EXE, unpacks it and tests
 # the unpacked program; it also needs RELEASE_VERSION (x.y.z), RELEASE_FILES (the names the
 # zip must hold), FILEVERSION_EXE and OBJDUMP in the environment.
@@ -579,6 +580,50 @@ case_package() {
     return
 }
 
+# exchange-inspect run, the Windows program, as an author tries a command with it: it runs a
+# copy of rectangle.exe beside a copy of the host's file and types into its dialog (keys
+# through SendInput, the command in a job object). The author's files stay as they were.
+# run_inspect NAME ARG...: runs it from the case's folder; the report in $CASE/NAME.report.
+run_inspect() {
+  local name=$1
+  shift
+  # The folder holds the program and a JWC_TEMP.TXT of its own, which must stay as they are.
+  (ls -A "$APP" && sha256sum "$CASE/host-before.txt" "$APP"/*) >"$CASE/$name.before"
+  (cd "$CASE" && exec wine "$INSPECT_EXE" run "$@" </dev/null >"$name.report" 2>"$name.err")
+  INSPECT_RC=$?
+  (ls -A "$APP" && sha256sum "$CASE/host-before.txt" "$APP"/*) | cmp -s - "$CASE/$name.before" ||
+    fail "the input or the command's folder changed: $(ls -A "$APP" | tr '\n' ' ')"
+}
+
+# report_has NAME LINE: the JSON report holds the line (blanks before it ignored).
+report_has() {
+  grep -q "^ *$2\$" "$CASE/$1.report" || fail "the report has no $2: $(cat "$CASE/$1.report" "$CASE/$1.err")"
+}
+
+case_run_keys() {
+  put_host ansi host.txt
+  mapfile -t lines < <(sides 0 0 40 30)
+  printf '%s\r\n' "${HOST_ATTRS[@]}" "${lines[@]}" | iconv -f UTF-8 -t CP932 >"$CASE/want.txt"
+  run_inspect keys --json --input host-before.txt --expect want.txt --keys '40{Tab}30{Enter}' \
+    app/rectangle.exe || return
+  [ "$INSPECT_RC" = 0 ] || fail "exit status $INSPECT_RC: $(cat "$CASE/keys.report" "$CASE/keys.err")" || return
+  report_has keys '"expected": true,\?' && report_has keys '"exitCode": 0,' &&
+    report_has keys '"line": 4' && report_has keys '"rectangle.dat"'
+}
+
+# No keys: the dialog waits until the time-out, and then nothing of it may keep running.
+case_run_timeout() {
+  put_host ansi host.txt
+  run_inspect timeout --json --timeout 4 --input host-before.txt app/rectangle.exe || return
+  [ "$INSPECT_RC" = 2 ] || fail "exit status $INSPECT_RC, not 2" || return
+  report_has timeout '"timedOut": true,' && report_has timeout '"exitCode": null,' || return
+  local p left=
+  for p in $(pgrep -f 'rectangle\.exe'); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && left="$left $p"
+  done
+  [ -z "$left" ] || fail "still running:$left"
+}
+
 # ---------------------------------------------------------------------------------------------
 
 failures=0
@@ -648,6 +693,11 @@ case $group in
     for dpi in 96 120 144 192; do
       run_case "dpi-$dpi" dpi_case "$dpi"
     done
+    ;;
+  run)
+    [ -f "${INSPECT_EXE:-}" ] || { echo "INSPECT_EXE names no program" >&2; exit 1; }
+    run_case run-keys case_run_keys
+    run_case run-timeout case_run_timeout
     ;;
   release)
     RELEASE_ZIP=$RECTANGLE_EXE

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the example external commands (examples/) against an installed exchange package and
 # runs each beside a copy of host.txt as JWC_TEMP.TXT, in a folder of its own; the file it
-# leaves must equal <example>.expected byte for byte. Natively, offset is also run through the
-# installed exchange-inspect's run --expect.
+# leaves must equal <example>.expected byte for byte. Each is also run through the installed
+# exchange-inspect's run --expect.
 # Usage: run.sh <install prefix of the library> <work folder> [<toolchain file>]
 # With a toolchain file (cmake/mingw-w64.cmake, and the prefix of a Windows build) the
 # examples are built for Windows, checked to be programs of the windows subsystem that need
@@ -90,17 +90,25 @@ mkdir -p "$dir"
 cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
 beside offset "$dir" && same offset "$here/offset.expected" "$dir/JWC_TEMP.TXT" || failed=1
 
-# offset once more through the installed exchange-inspect, as an author tries a command: run
-# starts it beside a copy of the fixture and compares the result with the expected file.
-if [ -z "$toolchain" ]; then
-  if "$prefix/bin/exchange-inspect" run --input "$here/host.txt" --expect "$here/offset.expected" \
-    "$work/build/offset" >"$work/offset.run.log" 2>&1; then
-    echo "offset through exchange-inspect run --expect: ok"
+# Each example once more through the installed exchange-inspect (with a toolchain file, the
+# Windows one, started with wine), as an author tries a command: run starts it beside a copy
+# of the fixture and compares the result with the expected file; host.txt and the folder the
+# example was built in stay as they were.
+inspect=$prefix/bin/exchange-inspect${toolchain:+.exe}
+for example in frame gather offset; do
+  exe=$work/build/$example${toolchain:+.exe}
+  before=$(sha256sum "$here/host.txt" "$exe")
+  ${toolchain:+wine} "$inspect" run --json --input "$here/host.txt" --expect "$here/$example.expected" \
+    "$exe" </dev/null >"$work/$example.run.json" 2>"$work/$example.run.err"
+  status=$?
+  if [ "$status" = 0 ] && grep -q '"expected": true' "$work/$example.run.json" &&
+    [ "$(sha256sum "$here/host.txt" "$exe")" = "$before" ]; then
+    echo "$example through exchange-inspect run --expect: ok"
   else
-    echo "offset through exchange-inspect run --expect: FAILED"
-    cat "$work/offset.run.log"
+    echo "$example through exchange-inspect run --expect: FAILED, status $status:"
+    cat "$work/$example.run.json" "$work/$example.run.err"
     failed=1
   fi
-fi
+done
 
 exit "$failed"
