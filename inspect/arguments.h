@@ -13,5 +13,6 @@ class App;
 /// "--name", "/name:value" "--name=value", "/n" "-n", for an option of app or of the
 /// subcommand named before it. Every other argument stays as it is, so that a path such as
 /// "/home/user/plan.txt" (under Wine, or from an MSYS shell) is a file; so does everything
-/// after "--".
+/// after "--", and, for a subcommand whose positionals come last (run), everything from its
+/// first positional on (run's COMMAND and the command's own arguments).
 std::vector<std::string> WindowsStyleOptions(const CLI::App& app, std::vector<std::string> args);

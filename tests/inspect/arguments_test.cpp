@@ -19,6 +19,7 @@ TEST(WindowsStyleOptions, OwnOptionsRewrittenPathsKept) {
   AddInfoCommand(app, status);
   AddDrawCommand(app, status);
   AddDiffCommand(app, status);
+  AddRunCommand(app, status);
   using Args = std::vector<std::string>;
   struct Case {
     Args given, taken;
@@ -32,6 +33,15 @@ TEST(WindowsStyleOptions, OwnOptionsRewrittenPathsKept) {
       {{"x", "/help"}, {"x", "--help"}},
       {{"x", "draw", "--", "/size"}, {"x", "draw", "--", "/size"}},  // after "--", files only
       {{"x", "info", "/"}, {"x", "info", "/"}},
+      // run: from COMMAND on, the arguments are the command's; a value is no COMMAND.
+      {{"x", "run", "/input", "/json", "/c.exe", "/json", "/o"},
+       {"x", "run", "--input", "/json", "/c.exe", "/json", "/o"}},
+      {{"x", "run", "/json", "/input:/in.txt", "/o", "/p.svg", "/c.exe", "/keys", "x"},
+       {"x", "run", "--json", "--input=/in.txt", "-o", "/p.svg", "/c.exe", "/keys", "x"}},
+      {{"x", "run", "--input", "/in.txt", "c.exe", "/json"},
+       {"x", "run", "--input", "/in.txt", "c.exe", "/json"}},
+      {{"x", "run", "--input=in.txt", "--json", "c.exe", "/o", "/json"},
+       {"x", "run", "--input=in.txt", "--json", "c.exe", "/o", "/json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.given));
