@@ -38,9 +38,8 @@ NativeName SystemName(NativeName name);
 /// The characters that end a folder in a native name.
 extern const NativeChar* const kSeparators;
 
-/// This process's id, and whether the process with that id has ended (false when unsure).
+/// This process's id (a part of the new files' names).
 std::uint32_t ProcessId();
-bool ProcessGone(std::uint32_t id);
 
 /// Calls found(name) with the name of each entry of folder (empty: the current folder, else
 /// ending in a separator) whose name begins with prefix. Allocates.
@@ -48,7 +47,9 @@ void EachEntry(const NativeName& folder, const NativeName& prefix,
                const std::function<void(const NativeName&)>& found);
 
 /// Creates the file, failing if the name is taken (then taken is set), open for reading and
-/// writing; -1 when it cannot be created.
+/// writing and locked for as long as it is open: on POSIX by an advisory lock (flock) on the
+/// open file, on Windows by the handle, which shares nothing but renaming and deleting;
+/// -1 when it cannot be created.
 std::intptr_t CreateNew(const NativeName& name, bool& taken);
 /// Writes all of bytes at the file's position.
 bool WriteAll(std::intptr_t file, std::string_view bytes);
@@ -62,18 +63,32 @@ bool CloseFile(std::intptr_t file);
 /// an attribute the new file cannot be given): it must then be written in place.
 bool KeepAttributes(const NativeName& target, std::intptr_t file);
 
-/// Puts the new file (closed) under the target's name in one step, keeping what the system
-/// keeps in a replacement (on Windows the attributes and security of the old file).
+/// Puts the new file (still open) under the target's name in one step, keeping what the
+/// system keeps in a replacement (on Windows the attributes and security of the old file),
+/// and makes the new name reach the disk: on POSIX the folder is flushed after the rename
+/// (on Windows the move is written through).
 bool Replace(const NativeName& temp, const NativeName& target);
 
-/// Writes the whole content of file (open, flushed) over the target in place: the target
-/// keeps its identity, its links and all it has; it is flushed too.
-bool CopyInPlace(std::intptr_t file, const NativeName& target);
+/// Opens the target to be written in place, for reading and writing, once no other save is
+/// writing it in place (waiting up to half a minute); -1 when it cannot be opened.
+std::intptr_t OpenForRewrite(const NativeName& target);
+
+/// Writes the whole content of from over to, from their starts, cuts to to that size and
+/// flushes it: to keeps its identity, its links and all it has. The room is taken first
+/// where the file system can promise it, so that a full disk fails before to is touched.
+/// Fails once limit bytes are written (the test seam), the bytes up to it written.
+bool CopyAll(std::intptr_t from, std::intptr_t to, std::size_t limit = SIZE_MAX);
 
 /// Removes a file of ours.
 void Remove(const NativeName& name);
-/// Deletes the target after a failed save, where DeleteFile would: a regular file that is
-/// not read-only.
-void DeleteTarget(const NativeName& name);
+/// Removes a new file of an earlier save when its lock can be taken (its save was killed);
+/// a file still locked by a running save, in any process, stays.
+void RemoveIfUnlocked(const NativeName& name);
+
+/// Which file the name holds now; nothing when it holds none.
+std::optional<FileIdentity> IdentityOf(const NativeName& name);
+/// Deletes the target after a failed save, where DeleteFile would (a regular file that is
+/// not read-only), and only while the name still holds the file identified by id.
+void DeleteTarget(const NativeName& name, const FileIdentity& id);
 
 }  // namespace platform::detail

@@ -42,39 +42,57 @@ NativeName TempPrefix(const NativeName& target, std::size_t folderLength) {
   return prefix;
 }
 
-// The process id in a leftover's name after the prefix ("P-N.tmp"); nothing when the rest
-// does not have that form.
-std::optional<std::uint32_t> SaverOf(const NativeName& name, std::size_t prefixLength) {
-  std::uint64_t id = 0;
+// Whether the rest of a name after the prefix has the form of a new file's ("P-N.tmp").
+bool IsNewFileName(const NativeName& name, std::size_t prefixLength) {
   std::size_t i = prefixLength;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && id <= 0xFFFFFFFFu; ++i) {
-    id = id * 10 + std::uint64_t(name[i] - '0');
-  }
-  if (i == prefixLength || id > 0xFFFFFFFFu || i == name.size() || name[i] != '-') {
-    return std::nullopt;
-  }
-  for (++i; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-  }
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits() || i == name.size() || name[i] != '-') return false;
+  ++i;
+  digits();
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() - i != kEnd.size()) return std::nullopt;
+  if (name.size() - i != kEnd.size()) return false;
   for (std::size_t k = 0; k < kEnd.size(); ++k) {
-    if (name[i + k] != NativeChar(kEnd[k])) return std::nullopt;
+    if (name[i + k] != NativeChar(kEnd[k])) return false;
   }
-  return std::uint32_t(id);
+  return true;
 }
 
-// Removes the new files of earlier saves of this target whose process has ended. A process
-// still running keeps its file, this one's included.
+// Removes the new files of earlier saves of this target that were killed. A running save
+// holds its file locked (file_system.h), in whatever process, container or Wine instance it
+// runs, so only a file whose lock can be taken is removed; process numbers prove nothing.
 void RemoveLeftovers(const NativeName& folder, const NativeName& prefix) {
   detail::EachEntry(folder, prefix, [&](const NativeName& name) {
-    const std::optional<std::uint32_t> saver = SaverOf(name, prefix.size());
-    if (saver && *saver != detail::ProcessId() && detail::ProcessGone(*saver)) {
-      detail::Remove(detail::SystemName(folder + name));
+    if (IsNewFileName(name, prefix.size())) {
+      detail::RemoveIfUnlocked(detail::SystemName(folder + name));
     }
   });
 }
 
 bool IsOpen(std::intptr_t handle) { return handle != -1; }
+
+// Creates a new file beside the target, named folder + prefix + "P-N.tmp" (P this process,
+// N the next number of the process's own count); its handle, locked (file_system.h), with
+// its name in name, or -1 when none could be made.
+std::intptr_t CreateBeside(const NativeName& folder, const NativeName& prefix, NativeName& name) {
+  static std::atomic<std::uint32_t> serial{0};
+  std::intptr_t handle = -1;
+  for (int attempt = 0; attempt < 100 && !IsOpen(handle); ++attempt) {
+    name = folder + prefix;
+    AppendNumber(name, detail::ProcessId(), 10);
+    AppendAscii(name, "-");
+    AppendNumber(name, serial++, 10);
+    AppendAscii(name, ".tmp");
+    name = detail::SystemName(std::move(name));
+    bool taken = false;
+    handle = detail::CreateNew(name, taken);
+    if (!IsOpen(handle) && !taken) break;
+  }
+  return handle;
+}
 
 }  // namespace
 
@@ -90,23 +108,15 @@ bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept tr
   // As DeleteFile would: a name it refuses is not deleted.
   deleteTarget_ = onFailure == OnFailure::kDeleteTarget && detail::MayDelete(path);
   target_ = std::move(target->name);
+  // Only the file that is there now may be deleted when this save fails, never one that
+  // another save puts there meanwhile; a new name is nobody's file yet.
+  targetId_ = target->exists ? detail::IdentityOf(target_) : std::nullopt;
   const std::size_t folderLength = target_.find_last_of(detail::kSeparators) + 1;
   const NativeName folder = target_.substr(0, folderLength);
   const NativeName prefix = TempPrefix(target_, folderLength);
   RemoveLeftovers(folder, prefix);
 
-  static std::atomic<std::uint32_t> serial{0};
-  for (int attempt = 0; attempt < 100 && !IsOpen(handle_); ++attempt) {
-    temp_ = folder + prefix;
-    AppendNumber(temp_, detail::ProcessId(), 10);
-    AppendAscii(temp_, "-");
-    AppendNumber(temp_, serial++, 10);
-    AppendAscii(temp_, ".tmp");
-    temp_ = detail::SystemName(std::move(temp_));
-    bool taken = false;
-    handle_ = detail::CreateNew(temp_, taken);
-    if (!IsOpen(handle_) && !taken) break;
-  }
+  handle_ = CreateBeside(folder, prefix, temp_);
   if (!IsOpen(handle_)) {
     temp_.clear();  // nothing of ours to remove
     Fail();
@@ -142,15 +152,18 @@ bool FileWriter::Close() noexcept {
   }
   bool done = false;
   if (inPlace_) {
-    done = detail::CopyInPlace(handle_, target_);
+    done = RewriteInPlace();
     detail::CloseFile(handle_);
     handle_ = -1;
     detail::Remove(temp_);
   } else {
-    // Whatever closing reports, the handle is gone (closing again could close another file).
-    const bool closed = detail::CloseFile(handle_);
-    handle_ = -1;
-    done = closed && detail::Replace(temp_, target_);
+    // Moved while still open, so that its lock holds until it has the target's name.
+    done = detail::Replace(temp_, target_);
+    if (done) {
+      // Flushed already: what closing reports changes nothing on the disk.
+      detail::CloseFile(handle_);
+      handle_ = -1;
+    }
   }
   if (!done) {
     Fail();
@@ -161,11 +174,39 @@ bool FileWriter::Close() noexcept {
   return true;
 }
 
+bool FileWriter::RewriteInPlace() noexcept try {
+  // The old content first goes into a file of its own beside the target, flushed, and only
+  // then gets a name that no later save takes for a leftover (".old" for ".tmp"): from there
+  // it is put back when the rewrite fails, and it is removed once the rewrite is done.
+  const std::size_t folderLength = target_.find_last_of(detail::kSeparators) + 1;
+  NativeName copyName;
+  const std::intptr_t copy =
+      CreateBeside(target_.substr(0, folderLength), TempPrefix(target_, folderLength), copyName);
+  if (!IsOpen(copy)) return false;
+  NativeName keptName = copyName;
+  keptName.replace(keptName.size() - 3, 3, NativeName{NativeChar('o'), NativeChar('l'), NativeChar('d')});
+  // Another save rewriting the same file waits for this one: their contents never mix.
+  const std::intptr_t target = detail::OpenForRewrite(target_);
+  bool done = false;
+  if (IsOpen(target) && detail::CopyAll(target, copy) && detail::Replace(copyName, keptName)) {
+    done = detail::CopyAll(handle_, target, testing::detail::TakeRewriteFault().value_or(SIZE_MAX));
+    // Put back; only if that fails too does the old content stay beside the target.
+    if (done || detail::CopyAll(copy, target)) detail::Remove(keptName);
+  } else {
+    detail::Remove(copyName);
+  }
+  if (IsOpen(target)) detail::CloseFile(target);
+  detail::CloseFile(copy);
+  return done;
+} catch (...) {  // out of memory before anything was touched
+  return false;
+}
+
 void FileWriter::Fail() noexcept {
   if (IsOpen(handle_)) detail::CloseFile(handle_);
   handle_ = -1;
   if (!temp_.empty()) detail::Remove(temp_);
-  if (deleteTarget_ && !target_.empty()) detail::DeleteTarget(target_);
+  if (deleteTarget_ && targetId_ && !target_.empty()) detail::DeleteTarget(target_, *targetId_);
   temp_.clear();
   target_.clear();
 }

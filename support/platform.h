@@ -50,32 +50,52 @@ using NativeName = std::wstring;
 #else
 using NativeName = std::string;
 #endif
+// Which file a name holds: its volume (device) and its number there (inode, file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 }  // namespace detail
 
 /// Saves a file piece by piece, so that its name never holds a half-written file: Open
 /// creates a new file beside the target (in the same folder), Write appends to it, Close
-/// flushes it to the disk and then replaces the target with it in one step, so that after a
-/// crash or a power cut the name holds the old content or the new, whole. A target that is a
-/// symbolic link has the file it leads to replaced; the link stays a link.
+/// flushes it to the disk, replaces the target with it in one step and then flushes the
+/// folder (POSIX; on Windows the move is written through), so that after a crash or a power
+/// cut the name holds the old content or the new, whole. A target that is a symbolic link
+/// has the file it leads to replaced; the link stays a link.
 ///
 /// The replacement keeps what the old file had: on POSIX its owner and group, permissions
-/// and extended attributes; on Windows its attributes and security. Where it could not (the
-/// file has other names, hard links; or an owner, group or attribute that this process
-/// cannot give a new file), the new content is still written whole beside the target first,
-/// and Close then copies it over the old file in place, as careful editors do: the file
-/// keeps its identity, its links and everything it has, and is flushed too. Only such a save
-/// can, failing in the middle of that copy (a full disk, say), leave a partly written file
-/// under the name.
+/// and extended attributes; on Windows its attributes, and its access list, which the new
+/// file must already have from its folder: it is never given one, since under Wine the
+/// access list stands for the Unix permissions and does not map back one to one (644 would
+/// become 775). Where the replacement could not keep everything (the file has other names,
+/// hard links; an owner, group or attribute that this process cannot give a new file; on
+/// Windows another access list than the folder gives, under Wine permissions such as 600 or
+/// 640), the new content is still written whole beside the target first, and Close then
+/// writes it over the old file in place: the file keeps its identity, its links and all it
+/// has. That is done recoverably. The old content is first copied into a file beside the
+/// target, flushed, and named ".~save-T-P-N.old"; when the rewrite fails (a full disk, say)
+/// the old content is put back from it; either way the copy is then removed. A process
+/// killed during the rewrite leaves the target partly rewritten and the old content whole
+/// in that ".old" file, which no save removes: rename it over the target to recover. Saves
+/// that rewrite the same file in place take turns.
 ///
 /// The new file is named ".~save-T-P-N.tmp" on every system: T (8 hexadecimal digits) stands
 /// for the target's name, P is the saving process's id, N counts the saves of the process.
-/// Open removes what earlier saves of the same target left there when their process has
-/// ended (killed in the middle of a write); the files of saves still running stay.
+/// A save holds its new file locked while it runs (POSIX: an advisory lock, flock, on the
+/// open file; Windows: its handle, which shares only renaming and deleting). Open removes
+/// what earlier saves of the same target left there when killed, those files whose lock it
+/// can take; a running save's file stays, whatever process, container or Wine instance it
+/// runs in and whatever its process number.
 ///
 /// Open refuses, touching nothing, a target that exists but is no regular file (a folder, a
 /// FIFO, a device, a pipe) and a read-only file. When creating, writing or replacing fails,
-/// or a writer is destroyed before Close, the new file is removed, the target is then
-/// deleted or kept as onFailure says, and every later call returns false. Never throws.
+/// or a writer is destroyed before Close, the new file is removed, and every later call
+/// returns false. With OnFailure::kDeleteTarget the target is then deleted too, but only
+/// while it is still the file that was there when Open began (the same file, not merely
+/// the same name): a file that another save has put there meanwhile stays, and a name that
+/// was new keeps whatever another save gave it. Never throws.
 class FileWriter {
 public:
   FileWriter() = default;
@@ -89,6 +109,7 @@ public:
 
 private:
   void Fail() noexcept;  // removes the new file, then deletes the target if asked to
+  bool RewriteInPlace() noexcept;  // copies the new file over the target, recoverably
   // How much of a write of size bytes the test seam lets through: all of it when it is off.
   std::size_t Allowed(std::size_t size) const noexcept {
     return faultAfter_ && *faultAfter_ < size ? *faultAfter_ : size;
@@ -99,6 +120,7 @@ private:
   detail::NativeName target_, temp_;
   std::intptr_t handle_ = -1;  // the new file's descriptor, or its HANDLE on Windows (-1 too)
   bool deleteTarget_ = false;  // on failure
+  std::optional<detail::FileIdentity> targetId_;  // the file at the target when Open began
   bool inPlace_ = false;       // Close copies the new file over the target
   // The test seam: how many more bytes may be written before the save fails.
   std::optional<std::size_t> faultAfter_;

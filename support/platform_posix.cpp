@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if __has_include(<sys/xattr.h>)
@@ -232,9 +233,6 @@ NativeName SystemName(NativeName name) { return name; }
 
 std::uint32_t ProcessId() { return std::uint32_t(::getpid()); }
 
-bool ProcessGone(std::uint32_t id) {
-  return id > 0 && id <= std::uint32_t(INT_MAX) && ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
-}
 
 void EachEntry(const NativeName& folder, const NativeName& prefix,
                const std::function<void(const NativeName&)>& found) {
@@ -248,12 +246,41 @@ void EachEntry(const NativeName& folder, const NativeName& prefix,
   ::closedir(dir);
 }
 
+namespace {
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name still holds the open file.
+bool NameHolds(const NativeName& name, int fd) {
+  struct stat named, open;
+  return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+// The exclusive lock of a running save, taken without waiting.
+bool Lock(int fd) {
+  int r;
+  do {
+    r = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+}  // namespace
+
 std::intptr_t CreateNew(const NativeName& name, bool& taken) {
   int fd = -1;
   do {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   taken = fd < 0 && errno == EEXIST;
+  if (fd < 0) return -1;
+  // Between the creation and the lock another save may have taken the unlocked file for a
+  // leftover and removed it: then the name is tried again (taken), as if it had been in use.
+  if (!Lock(fd) || !NameHolds(name, fd)) {
+    ::close(fd);
+    taken = true;
+    return -1;
+  }
   return fd;
 }
 
@@ -288,34 +315,64 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
 }
 
 bool Replace(const NativeName& temp, const NativeName& target) {
-  return ::rename(temp.c_str(), target.c_str()) == 0;
+  if (::rename(temp.c_str(), target.c_str()) != 0) return false;
+  // The folder holds the names: flushed, so that after a power cut the name leads to the
+  // new file. File systems that cannot flush a folder say so (EINVAL): nothing to wait for.
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return true;  // the name is in place; a folder that cannot be read
+  return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
 
-bool CopyInPlace(std::intptr_t file, const NativeName& target) {
-  const int from = int(file);
-  const off_t size = ::lseek(from, 0, SEEK_END);
-  if (size < 0 || ::lseek(from, 0, SEEK_SET) != 0) return false;
-  Fd to(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-  if (to.get() < 0) return false;
-  // The room first, where the file system can promise it: a full disk then fails the save
-  // before the old content is touched.
-  const int reserved = ::posix_fallocate(to.get(), 0, size);
+std::intptr_t OpenForRewrite(const NativeName& target) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int wait = 0; !Lock(fd); ++wait) {
+    if (wait == 300) {
+      ::close(fd);
+      return -1;
+    }
+    ::usleep(100000);
+  }
+  return fd;
+}
+
+bool CopyAll(std::intptr_t from, std::intptr_t to, std::size_t limit) {
+  const int in = int(from), out = int(to);
+  const off_t size = ::lseek(in, 0, SEEK_END);
+  if (size < 0 || ::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0) return false;
+  const int reserved = ::posix_fallocate(out, 0, size);
   if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
   char buffer[65536];
   while (true) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
-    if (!WriteAll(to.get(), std::string_view(buffer, std::size_t(n)))) return false;
+    const std::size_t allowed = std::min(std::size_t(n), limit);
+    if (!WriteAll(out, std::string_view(buffer, allowed)) || allowed < std::size_t(n)) return false;
+    limit -= allowed;
   }
-  return ::ftruncate(to.get(), size) == 0 && ::fsync(to.get()) == 0 && to.Close();
+  return ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
 }
 
 void Remove(const NativeName& name) { ::unlink(name.c_str()); }
 
-void DeleteTarget(const NativeName& name) {
-  if (IsFile(name)) DeleteExisting(name);
+void RemoveIfUnlocked(const NativeName& name) {
+  Fd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // Removed while locked, and only if the name still holds the file that was locked.
+  if (fd.get() >= 0 && Lock(fd.get()) && NameHolds(name, fd.get())) ::unlink(name.c_str());
+}
+
+std::optional<FileIdentity> IdentityOf(const NativeName& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+void DeleteTarget(const NativeName& name, const FileIdentity& id) {
+  if (IsFile(name) && IdentityOf(name) == id) DeleteExisting(name);
 }
 
 }  // namespace detail

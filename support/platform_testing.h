@@ -28,6 +28,12 @@ inline std::optional<bool> PollEscapeKey() {
 // The names the Windows platform layer gives the system, noted while a test asks for them.
 inline std::optional<std::vector<std::u16string>> systemNames;
 
+inline std::optional<std::size_t> failRewriteAfter;
+// The fault set for the next rewrite in place, taken by the writer that makes it.
+inline std::optional<std::size_t> TakeRewriteFault() {
+  return std::exchange(failRewriteAfter, std::nullopt);
+}
+
 inline std::optional<std::size_t> failWriteAfter;
 // The fault set for the next save, taken by the writer that opens it.
 inline std::optional<std::size_t> TakeWriteFault() {
@@ -69,5 +75,9 @@ inline std::vector<std::u16string> TakeSystemNames() {
 /// stores the bytes up to the limit and fails, and a save that never passes them fails at
 /// Close. The new file is created first, so the failure paths run from a partial file.
 inline void FailNextWrite(std::size_t after = 0) { detail::failWriteAfter = after; }
+
+/// Makes the next save that writes in place (a file with hard links) fail once `after` bytes
+/// of the new content have gone over the old, as a disk failing in the middle would.
+inline void FailNextRewrite(std::size_t after) { detail::failRewriteAfter = after; }
 
 }  // namespace platform::testing

@@ -249,15 +249,6 @@ NativeName SystemName(NativeName name) { return LongForm(std::move(name)); }
 
 std::uint32_t ProcessId() { return GetCurrentProcessId(); }
 
-bool ProcessGone(std::uint32_t id) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such id
-  DWORD code = 0;
-  const bool gone = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
-  CloseHandle(process);
-  return gone;
-}
-
 void EachEntry(const NativeName& folder, const NativeName& prefix,
                const std::function<void(const NativeName&)>& found) {
   WIN32_FIND_DATAW entry;
@@ -272,9 +263,12 @@ void EachEntry(const NativeName& folder, const NativeName& prefix,
 }
 
 std::intptr_t CreateNew(const NativeName& name, bool& taken) {
-  // WRITE_DAC: KeepAttributes gives the file the target's access list.
-  HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // READ_CONTROL: KeepAttributes compares its access list with the target's. Shared for
+  // deleting only, which lets Replace move it while the handle still holds it; no other save
+  // can open it (RemoveIfUnlocked) until the handle is closed, by Close or by the system
+  // when the process ends.
+  HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                         FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = GetLastError();
   taken = h == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   return reinterpret_cast<std::intptr_t>(h);
@@ -297,6 +291,26 @@ bool Flush(std::intptr_t file) { return FlushFileBuffers(AsHandle(file)) != 0; }
 
 bool CloseFile(std::intptr_t file) { return CloseHandle(AsHandle(file)) != 0; }
 
+namespace {
+// The access list of an open file, as bytes ("" for none); nothing when it cannot be read.
+std::optional<std::string> AccessListOf(HANDLE h) {
+  PACL access = nullptr;
+  PSECURITY_DESCRIPTOR security = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &access,
+                      nullptr, &security) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes;
+  try {
+    bytes.emplace(access == nullptr ? std::string()
+                                    : std::string(reinterpret_cast<const char*>(access), access->AclSize));
+  } catch (...) {
+  }
+  LocalFree(security);
+  return bytes;
+}
+}  // namespace
+
 bool KeepAttributes(const NativeName& target, std::intptr_t file) {
   // Other names of the file (hard links) would keep the old content.
   Handle h(CreateFileW(Wide(target), FILE_READ_ATTRIBUTES | READ_CONTROL,
@@ -306,37 +320,20 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
   if (!h.valid() || !GetFileInformationByHandle(h.get(), &info) || info.nNumberOfLinks > 1) {
     return false;
   }
-  // The attributes and the access list (under Wine, the access list stands for the Unix
-  // permissions) go to the new file, which then takes the target's place.
+  // The new file must allow what the old one allowed, no more and no less. It is never given
+  // the old one's access list: under Wine the list stands for the Unix permissions and does
+  // not map back one to one (an entry for the owner gives the group the owner's rights, so
+  // 600 would become 660 or wider). Where the new file's own list, the one the folder gives
+  // every new file, differs, the save is written in place, which keeps the list as it is.
+  const std::optional<std::string> old = AccessListOf(h.get());
+  const std::optional<std::string> made = AccessListOf(AsHandle(file));
+  if (!old || !made || *old != *made) return false;
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                   FILE_ATTRIBUTE_ARCHIVE |
                                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  if (!SetFileInformationByHandle(AsHandle(file), FileBasicInfo, &basic, sizeof basic)) {
-    return false;
-  }
-  PACL access = nullptr;
-  PSECURITY_DESCRIPTOR security = nullptr;
-  if (GetSecurityInfo(h.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                      &access, nullptr, &security) != ERROR_SUCCESS) {
-    return false;
-  }
-  bool kept = SetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
-  // Read back: a system that stores the list in another form (Wine, as Unix permissions)
-  // may not give the new file the same one, and the save must then be written in place.
-  PACL given = nullptr;
-  PSECURITY_DESCRIPTOR givenSecurity = nullptr;
-  kept = kept &&
-         GetSecurityInfo(AsHandle(file), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                         nullptr, &given, nullptr, &givenSecurity) == ERROR_SUCCESS &&
-         (access == nullptr) == (given == nullptr) &&
-         (access == nullptr ||
-          (access->AclSize == given->AclSize && std::memcmp(access, given, access->AclSize) == 0));
-  if (givenSecurity != nullptr) LocalFree(givenSecurity);
-  LocalFree(security);
-  return kept;
+  return SetFileInformationByHandle(AsHandle(file), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 bool Replace(const NativeName& temp, const NativeName& target) {
@@ -346,36 +343,76 @@ bool Replace(const NativeName& temp, const NativeName& target) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool CopyInPlace(std::intptr_t file, const NativeName& target) {
+std::intptr_t OpenForRewrite(const NativeName& target) {
+  // Shared with readers only: another save writing in place cannot open it meanwhile.
+  for (int wait = 0;; ++wait) {
+    HANDLE h = CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(h);
+    if (GetLastError() != ERROR_SHARING_VIOLATION || wait == 300) return -1;
+    Sleep(100);
+  }
+}
+
+bool CopyAll(std::intptr_t from, std::intptr_t to, std::size_t limit) {
   LARGE_INTEGER size{}, start{};
-  if (!GetFileSizeEx(AsHandle(file), &size) ||
-      !SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN)) {
+  if (!GetFileSizeEx(AsHandle(from), &size) ||
+      !SetFilePointerEx(AsHandle(from), start, nullptr, FILE_BEGIN) ||
+      !SetFilePointerEx(AsHandle(to), start, nullptr, FILE_BEGIN)) {
     return false;
   }
-  Handle to(CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!to.valid()) return false;
-  // The room first, where the file system can promise it: a full disk then fails the save
-  // before the old content is touched.
   FILE_ALLOCATION_INFO room{};
   room.AllocationSize = size;
-  SetFileInformationByHandle(to.get(), FileAllocationInfo, &room, sizeof room);
+  SetFileInformationByHandle(AsHandle(to), FileAllocationInfo, &room, sizeof room);
   char buffer[65536];
   while (true) {
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(file), buffer, sizeof buffer, &got, nullptr)) return false;
+    if (!::ReadFile(AsHandle(from), buffer, sizeof buffer, &got, nullptr)) return false;
     if (got == 0) break;
-    if (!WriteAll(reinterpret_cast<std::intptr_t>(to.get()), std::string_view(buffer, got))) {
-      return false;
-    }
+    const std::size_t allowed = std::min(std::size_t(got), limit);
+    if (!WriteAll(to, std::string_view(buffer, allowed)) || allowed < got) return false;
+    limit -= allowed;
   }
-  return SetEndOfFile(to.get()) && FlushFileBuffers(to.get()) && to.Close();
+  return SetEndOfFile(AsHandle(to)) && FlushFileBuffers(AsHandle(to));
 }
 
 void Remove(const NativeName& name) { DeleteFileW(Wide(name)); }
 
-void DeleteTarget(const NativeName& name) {
-  if (IsFile(name) && !IsReadOnly(name)) DeleteFileW(Wide(name));
+void RemoveIfUnlocked(const NativeName& name) {
+  // Opened sharing nothing, which fails while a running save holds the file; deleted when
+  // this handle closes.
+  Handle(CreateFileW(Wide(name), DELETE, 0, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+namespace {
+std::optional<FileIdentity> IdentityOfOpen(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const NativeName& name) {
+  Handle h(CreateFileW(Wide(name), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr));
+  if (!h.valid()) return std::nullopt;
+  return IdentityOfOpen(h.get());
+}
+
+void DeleteTarget(const NativeName& name, const FileIdentity& id) {
+  if (!IsFile(name) || IsReadOnly(name)) return;
+  // The file is identified and deleted through one handle: if another save has put its
+  // file under the name meanwhile, this one is not it.
+  Handle h(CreateFileW(Wide(name), DELETE | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.valid() || IdentityOfOpen(h.get()) != id) return;
+  FILE_DISPOSITION_INFO dispose{TRUE};  // its one member is renamed by the DeleteFile macro
+  SetFileInformationByHandle(h.get(), FileDispositionInfo, &dispose, sizeof dispose);
 }
 
 }  // namespace detail

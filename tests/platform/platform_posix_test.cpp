@@ -351,3 +351,82 @@ TEST(FileWriter, AnOwnerThatCannotBeGivenIsKeptByWritingInPlace) {
   EXPECT_EQ(StatOf(name).st_gid, 1002u);
   EXPECT_EQ(EntryCount(dir.Folder()), 1u);
 }
+
+namespace {
+
+// A process number that no process here has, below the first thousand: a process of
+// another namespace can be given it there.
+pid_t FreeProcessNumber() {
+  for (pid_t n = 20; n < 1000; ++n) {
+    if (::kill(n, 0) != 0 && errno == ESRCH) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(FileWriter, ASaveInAnotherProcessNamespaceIsLeftAlone) {
+  // A container sharing the folder: its save's new file carries a process number of its
+  // own namespace, which here may belong to nobody. That save holds its file locked, so
+  // a save here leaves it alone, and both saves succeed, the later one last.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a process-id namespace";
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"shared.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  const pid_t number = FreeProcessNumber();
+  ASSERT_GT(number, 0);
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    if (::unshare(CLONE_NEWPID) != 0) std::_Exit(77);
+    // The first child is process 1 of the new namespace; it starts processes until one has
+    // the number that is free outside, and that one saves.
+    const pid_t first = ::fork();
+    if (first != 0) {
+      int status = 0;
+      ::waitpid(first, &status, 0);
+      std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    while (true) {
+      const pid_t next = ::fork();
+      if (next == 0) {
+        if (::getpid() != number) std::_Exit(0);
+        platform::FileWriter theirs;
+        char byte = 0;
+        const bool saved = theirs.Open(name, platform::OnFailure::kDeleteTarget) &&
+                           theirs.Write("theirs") && ::write(ready[1], "!", 1) == 1 &&
+                           ::read(go[0], &byte, 1) == 1 && theirs.Close();
+        std::_Exit(saved ? 0 : 1);
+      }
+      int status = 0;
+      if (next < 0 || next > number || ::waitpid(next, &status, 0) != next) std::_Exit(4);
+      if (next == number) std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char byte = 0;
+  const bool started = ::read(ready[0], &byte, 1) == 1;  // nothing: the child ended early
+  if (started) {
+    EXPECT_TRUE(platform::WriteFileBytes(name, "ours", platform::OnFailure::kDeleteTarget));
+    EXPECT_EQ(platform::ReadFileBytes(name), "ours");
+  }
+  if (started) {
+    EXPECT_EQ(::write(go[1], "!", 1), 1);
+  }
+  ::close(go[1]);
+  ::close(ready[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no process-id namespaces here";
+  ASSERT_TRUE(started);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other namespace's save failed";
+  EXPECT_EQ(platform::ReadFileBytes(name), "theirs");
+  EXPECT_EQ(EntryCount(dir.Folder()), 1u);
+}

@@ -297,3 +297,108 @@ TEST(FileWriter, KeepsAttributesPermissionsAndLinks) {
   EXPECT_EQ(platform::ReadFileBytes(other), "linked, and longer than before");
   ASSERT_TRUE(SetFileAttributesW(Wide(name), FILE_ATTRIBUTE_NORMAL));
 }
+
+namespace {
+
+constexpr int kRounds = 60;
+
+// What process p writes in round r: long enough to take several writes, and whole only
+// when its last line is there.
+std::string SavedContent(int process, int round) {
+  return std::string(20000, char('a' + process)) + "\r\nround " + std::to_string(round) + " end\r\n";
+}
+
+bool IsWholeSave(const std::string& content) {
+  for (int p = 0; p < 2; ++p) {
+    for (int r = 0; r < kRounds; ++r) {
+      if (content == SavedContent(p, r)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// One of the two processes of TwoProcessesSaveOneTargetOverAndOver; on its own it skips.
+TEST(FileWriterChild, SaveOverAndOver) {
+  wchar_t target[4096];
+  wchar_t process[8];
+  if (GetEnvironmentVariableW(L"SAVE_OVER_AND_OVER", target, 4096) == 0 ||
+      GetEnvironmentVariableW(L"SAVE_PROCESS", process, 8) == 0) {
+    GTEST_SKIP() << "started by FileWriter.TwoProcessesSaveOneTargetOverAndOver";
+  }
+  const std::u16string name(reinterpret_cast<const char16_t*>(target));
+  for (int round = 0; round < kRounds; ++round) {
+    platform::WriteFileBytes(name, SavedContent(process[0] - L'0', round),
+                             platform::OnFailure::kDeleteTarget);
+  }
+}
+
+TEST(FileWriter, TwoProcessesSaveOneTargetOverAndOver) {
+  // Two programs save one file again and again, as the host's commands might: whatever
+  // fails on the way, at the end the file is there and is one save's whole content.
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(platform::WriteFileBytes(name, SavedContent(0, 0)));
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  ASSERT_TRUE(SetEnvironmentVariableW(L"SAVE_OVER_AND_OVER", Wide(name)));
+  HANDLE processes[2];
+  for (int p = 0; p < 2; ++p) {
+    const wchar_t number[] = {wchar_t(L'0' + p), 0};
+    ASSERT_TRUE(SetEnvironmentVariableW(L"SAVE_PROCESS", number));
+    std::wstring command =
+        std::wstring(L"\"") + self + L"\" --gtest_filter=FileWriterChild.SaveOverAndOver";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    processes[p] = started.hProcess;
+  }
+  SetEnvironmentVariableW(L"SAVE_OVER_AND_OVER", nullptr);
+  SetEnvironmentVariableW(L"SAVE_PROCESS", nullptr);
+  EXPECT_EQ(WaitForMultipleObjects(2, processes, TRUE, 240000), WAIT_OBJECT_0);
+  for (HANDLE h : processes) CloseHandle(h);
+  const std::optional<std::string> left = platform::ReadFileBytes(name);
+  ASSERT_TRUE(left.has_value()) << "the target is missing";
+  EXPECT_TRUE(IsWholeSave(*left)) << left->size() << " bytes";
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(dir.Path(u""))), fs::directory_iterator()), 1);
+}
+
+TEST(FileWriter, UnixPermissionsStayUnderWine) {
+  // Under Wine the access list stands for the Unix permissions, and it does not map back
+  // one to one: a save must leave the mode as it was, in folders open to others or not.
+  const std::wstring modes[][2] = {
+      {L"700", L"600"}, {L"700", L"644"}, {L"750", L"640"}, {L"750", L"600"},
+      {L"750", L"644"}, {L"755", L"644"}, {L"755", L"600"},
+  };
+  for (const auto& mode : modes) {
+    const std::wstring folderMode = mode[0], fileMode = mode[1];
+    SCOPED_TRACE(std::string(folderMode.begin(), folderMode.end()) + " " +
+                 std::string(fileMode.begin(), fileMode.end()));
+    test_common::TempFolder dir;
+    const std::u16string name = dir.Path(u"JWC_TEMP.TXT");
+    const std::u16string done = dir.Path(u"done.txt");
+    const std::u16string seen = dir.Path(u"mode.txt");
+    ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+    const std::wstring setModes = L"-c \"chmod " + fileMode + L" \\\"$0\\\" && chmod " + folderMode +
+                                  L" \\\"$(dirname \\\"$0\\\")\\\" && : >\\\"$1\\\"\"";
+    if (!RunUnixTool(L"Z:\\bin\\sh", setModes.c_str(), {name, done},
+                     [&] { return FileExistsSafe(done); })) {
+      GTEST_SKIP() << "not under Wine: no Unix permissions";
+    }
+    ASSERT_TRUE(platform::WriteFileBytes(name, "new", platform::OnFailure::kDeleteTarget));
+    EXPECT_EQ(platform::ReadFileBytes(name), "new");
+    const std::string want(fileMode.begin(), fileMode.end());
+    std::optional<std::string> got;
+    RunUnixTool(L"Z:\\bin\\sh", L"-c \"stat -c %a \\\"$0\\\" >\\\"$1\\\"\"", {name, seen}, [&] {
+      got = platform::ReadFileBytes(seen);
+      return got && got->size() > 1 && got->back() == '\n';
+    });
+    EXPECT_EQ(got.value_or("none"), want + "\n");
+    RunUnixTool(L"Z:\\bin\\sh", L"-c \"chmod 755 \\\"$(dirname \\\"$0\\\")\\\" && rm -f \\\"$1\\\"\"",
+                {name, seen}, [&] { return !FileExistsSafe(seen); });
+  }
+}

@@ -248,3 +248,65 @@ TEST(FileWriter, LeftoversOfEndedSavesOfTheSameTargetGo) {
   EXPECT_EQ(platform::ReadFileBytes(name), "the running save");
   EXPECT_EQ(Entries(folder), (std::set<std::string>{"out.txt", theirs}));
 }
+
+TEST(FileWriter, AFailedSaveDeletesOnlyTheFileItFound) {
+  // Two saves of one target overlap: the one that fails deletes the target only while it
+  // is still the file that was there when it began, never the other save's new file.
+  TempFolder dir;
+  const std::u16string name = dir.Path(u"shared.txt");
+  struct Case {
+    const char* name;
+    bool otherSaves;  // another save replaces the target in the middle of this one
+    std::optional<std::string> left;
+  };
+  const Case cases[] = {
+      {"the old file is deleted", false, std::nullopt},
+      {"a newer file stays", true, "the other save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::WriteFileBytes(name, kOld));
+    platform::testing::FailNextWrite(10);
+    platform::FileWriter failing;
+    ASSERT_TRUE(failing.Open(name, OnFailure::kDeleteTarget));
+    if (c.otherSaves) {
+      ASSERT_TRUE(platform::WriteFileBytes(name, "the other save", OnFailure::kDeleteTarget));
+    }
+    EXPECT_FALSE(failing.Write(NewContent()));
+    EXPECT_EQ(platform::ReadFileBytes(name), c.left);
+    EXPECT_EQ(Entries(fs::path(dir.Path(u""))).size(), c.left ? 1u : 0u);
+  }
+}
+
+TEST(FileWriter, AFileWithHardLinksIsRewrittenRecoverably) {
+  // A file with another name is written in place, so that both names keep one file. A
+  // rewrite that fails part-way puts the old content back: the other name never shows new
+  // bytes followed by the old tail. Nothing is left beside it, whatever happened.
+  struct Case {
+    const char* name;
+    OnFailure onFailure;
+    std::optional<std::size_t> failAfter;  // bytes of the new content written over the old
+    std::optional<std::string> target, other;
+  };
+  const Case cases[] = {
+      {"rewritten", OnFailure::kDeleteTarget, std::nullopt, NewContent(), NewContent()},
+      {"fails part-way, kept", OnFailure::kKeepTarget, 1500, kOld, kOld},
+      {"fails part-way, the name deleted", OnFailure::kDeleteTarget, 1500, std::nullopt, kOld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::u16string name = dir.Path(u"linked.txt");
+    const std::u16string other = dir.Path(u"other.txt");
+    ASSERT_TRUE(platform::WriteFileBytes(name, kOld));
+    std::error_code error;
+    fs::create_hard_link(fs::path(name), fs::path(other), error);
+    if (error) GTEST_SKIP() << "no hard links here";
+    if (c.failAfter) platform::testing::FailNextRewrite(*c.failAfter);
+    EXPECT_EQ(SaveWithin(name, c.onFailure), std::optional<bool>(!c.failAfter));
+    EXPECT_EQ(platform::ReadFileBytes(name), c.target);
+    EXPECT_EQ(platform::ReadFileBytes(other), c.other);
+    EXPECT_EQ(Entries(fs::path(dir.Path(u""))).size(), c.target ? 2u : 1u);
+    platform::testing::FailNextRewrite(SIZE_MAX);  // disarmed, if no rewrite took it
+  }
+}
