@@ -329,6 +329,7 @@ TEST(FileWriterChild, SaveOverAndOver) {
   }
   const std::u16string name(reinterpret_cast<const char16_t*>(target));
   for (int round = 0; round < kRounds; ++round) {
+    platform::ReadFileBytes(name);  // as a command does: it loads the file, then saves it
     platform::WriteFileBytes(name, SavedContent(process[0] - L'0', round),
                              platform::OnFailure::kDeleteTarget);
   }
