@@ -458,7 +458,9 @@ private:
           break;
         case KeyAction::Text:
           // Characters beyond ASCII are typed one at a time with a pause: xdotool maps each
-          // to a spare key code first, and a program reading the keys at once can miss it.
+          // to a spare key code just before it presses it, and a program that has not yet
+          // read the new mapping (Wine, for one) misses that character. The pause lets it
+          // catch up before the next one; the first can still be lost.
           std::u16string ascii;
           const auto typeAscii = [&] {
             if (!ascii.empty()) status |= Xdotool({"type", "--delay", "30", "--", Utf8(ascii)});

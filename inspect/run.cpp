@@ -280,7 +280,8 @@ void AddRunCommand(CLI::App& app, int& status) {
       "KEYS (--keys), typed into the command's first window once it is shown:\n" +
           std::string(kKeysSyntax) +
           "\nOn Linux typing needs xdotool, and without $DISPLAY an Xvfb of the run's own is\n"
-          "started and ended; on Windows the keys are sent to the command's window.");
+          "started and ended (a Windows program under Wine can miss characters beyond ASCII\n"
+          "typed so); on Windows the keys are sent to the command's window.");
   auto args = std::make_shared<RunArgs>();
   cmd->add_option("--input", args->input, "the exchange file handed to the command")->required();
   cmd->add_option("--expect", args->expect, "the exchange file the result should equal");

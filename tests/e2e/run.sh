@@ -611,6 +611,17 @@ case_run_keys() {
     report_has keys '"line": 4' && report_has keys '"rectangle.dat"'
 }
 
+# Japanese typed as it stands (the settings file keeps the width's text as typed, and Escape
+# closes the dialog without output).
+case_run_japanese() {
+  put_host ansi host.txt
+  run_inspect japanese --keep kept --input host-before.txt --keys '矩形{Tab}30{Esc}' \
+    app/rectangle.exe || return
+  [ "$INSPECT_RC" != 2 ] || fail "exit status 2: $(cat "$CASE/japanese.report" "$CASE/japanese.err")" || return
+  { printf '\357\273\277'; printf '%s\r\n' 50 50 矩形 30 2; } >"$CASE/want.dat"
+  expect_file "$CASE/kept/rectangle.dat" "$CASE/want.dat"
+}
+
 # No keys: the dialog waits until the time-out, and then nothing of it may keep running.
 case_run_timeout() {
   put_host ansi host.txt
@@ -697,6 +708,7 @@ case $group in
   run)
     [ -f "${INSPECT_EXE:-}" ] || { echo "INSPECT_EXE names no program" >&2; exit 1; }
     run_case run-keys case_run_keys
+    run_case run-japanese case_run_japanese
     run_case run-timeout case_run_timeout
     ;;
   release)
