@@ -1,9 +1,14 @@
-# The Windows release: build/<preset>/release/rectangle-<version>-windows-x64.zip, every file
-# flat at the top. Built with everything else (target rectangle_release), so that the tests
+# The Windows release: build/<preset>/release/rectangle-<version>-windows-<x86|x64>.zip, every
+# file flat at the top. The release users get is the 32-bit one (the windows32 preset). Built with everything else (target rectangle_release), so that the tests
 # always find the zip of the programs they test; scripts/release.sh builds only this target
 # and reads the zip's path from release/zip-path.txt.
 set(release_dir ${CMAKE_BINARY_DIR}/release)
-set(release_zip ${release_dir}/rectangle-${PROJECT_VERSION}-windows-x64.zip)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(release_arch x86)
+else()
+  set(release_arch x64)
+endif()
+set(release_zip ${release_dir}/rectangle-${PROJECT_VERSION}-windows-${release_arch}.zip)
 
 # The readme files: @VERSION@ replaced, the UTF-8 mark in front and every line ended by CR LF,
 # so that Notepad on every Windows version shows them right; the licence with CR LF too.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test layer: native unit tests (code pages 932 and 65001), clang-tidy over the
 # native build (scripts/tidy.sh), the same unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows release zip, the Windows build's unit tests and the
-# end-to-end tests of rectangle.exe under Wine (one of them on the program unpacked from the
-# zip), a program built against the installed library package and against the sources as a
+# UndefinedBehaviorSanitizer, the Windows release zip (32-bit programs), the 32-bit Windows
+# build's checks of the zip's programs, unit tests and end-to-end tests of rectangle.exe under
+# Wine (one of them on the program unpacked from the zip), the 64-bit Windows build's unit
+# tests, a program built against the installed library package and against the sources as a
 # subproject, the example external commands built against the installed package and run on a
 # fixture, and a short fuzzing run.
 # Installs what is missing first.
@@ -62,9 +63,21 @@ step native run_preset native
 step tidy bash scripts/tidy.sh
 step consumer run_consumer
 step sanitize run_preset sanitize
-# The release zip first: the Windows layer's end-to-end tests unpack it and test its program.
+# The release zip first: the 32-bit Windows layer's tests unpack it and test its programs.
+# The end-to-end tests run once, there; where this machine cannot run 32-bit programs, they
+# run on the 64-bit programs instead, and the 32-bit layer only checks its programs as files.
+run_windows_e2e() {
+  cmake --preset windows -DEXCHANGE_E2E=ON >/dev/null &&
+    cmake --build --preset windows -j "$jobs" &&
+    ctest --preset windows -j "$jobs"
+}
 step release bash scripts/release.sh
-step windows run_preset windows
+step windows32 run_preset windows32
+if bash scripts/runs-32bit.sh; then
+  step windows run_preset windows
+else
+  step windows run_windows_e2e
+fi
 # Further layers go here, before the summary.
 # A minute for each fuzz target.
 step fuzz bash scripts/fuzz.sh 60 all
