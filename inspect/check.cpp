@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,20 +42,7 @@ std::string Shown(std::u16string_view text) {
   constexpr std::size_t kShown = 100;
   std::size_t n = std::min(text.size(), kShown);
   if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  std::u16string shown;
-  for (const char16_t c : text.substr(0, n)) {
-    if (c == u'\t') {
-      shown += u"\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      shown += u"\\x";
-      shown += static_cast<char16_t>(kHex[c >> 4]);
-      shown += static_cast<char16_t>(kHex[c & 15]);
-    } else {
-      shown += c;
-    }
-  }
-  return Utf8(shown) + (n < text.size() ? " …" : "");
+  return TerminalText(text.substr(0, n)) + (n < text.size() ? " …" : "");
 }
 
 }  // namespace
@@ -65,6 +51,7 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
   std::array<std::int64_t, kKinds> counts{};
   std::int64_t total = 0;
   int stoppedAt = 0;
+  const std::string shownName = TerminalText(name);
   TJGdata jg;
   const bool read = CheckTempFile(jg, Utf16(name), [&](const ReadFinding& f) {
     if (f.kind == ReadFindingKind::Unreadable) {
@@ -74,17 +61,17 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
     ++total;
     ++counts[static_cast<std::size_t>(f.kind)];
     if (f.kind == ReadFindingKind::Overflow) stoppedAt = f.line;
-    out << name << ':';
+    out << shownName << ':';
     if (f.line > 0) out.Int(f.line) << ':';
-    out << ' ' << KindLabel(f.kind) << ": " << Utf8(f.reason) << '\n';
+    out << ' ' << KindLabel(f.kind) << ": " << TerminalText(f.reason) << '\n';
     if (f.line > 0) out << "    " << Shown(f.text) << '\n';
   });
   if (!read) return 2;
   if (total == 0) {
-    out << name << ": nothing to report\n";
+    out << shownName << ": nothing to report\n";
     return 0;
   }
-  out << name << ": ";
+  out << shownName << ": ";
   out.Int(total) << (total == 1 ? " finding" : " findings");
   const char* separator = " (";
   for (std::size_t k = 0; k < kKinds; ++k) {
@@ -128,10 +115,10 @@ void AddCheckCommand(CLI::App& app, int& status) {
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
   cmd->callback([name, &status] {
-    Output out(&std::cout);
-    std::string error;
-    const int result = WriteCheck(*name, out, error);
-    if (result == 2) std::cerr << "exchange-inspect: " << error << '\n';
-    status = out.Flush() ? result : 2;
+    status = WriteOutput("-", {*name}, [&](Output& out) {
+      std::string error;
+      const int result = WriteCheck(*name, out, error);
+      return result == 2 ? Fail(error) : result;
+    });
   });
 }

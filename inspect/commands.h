@@ -1,9 +1,12 @@
 // The subcommands of exchange-inspect. Each source file holds one: the work it does on
 // loaded files (called by the tests and the fuzz target too) and its command line, which
 // main.cpp registers. A command's callback leaves the program's exit status in status:
-// 0 done, 1 findings to report, 2 a file could not be read or written.
+// 0 done, 1 findings to report, 2 a file could not be read or written (output.h writes
+// and reports it).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,6 +44,14 @@ struct DrawOptions {
   /// Texts at the layer-group scales of this object instead of their own file's.
   const TJGdata* textScales = nullptr;
 };
+/// The files to draw, handed over one at a time: source(i) gives file i (0 first), which
+/// stays valid until the next call, or nullptr when it cannot be read (reported by source).
+using DrawSource = std::function<const LoadedFile*(std::size_t i)>;
+/// Writes the picture of count files to out; each file is asked for twice, the extents
+/// being taken first. False when a file cannot be read (the picture is then unfinished).
+bool WriteSvg(std::size_t count, const DrawSource& source, const DrawOptions& options,
+              Output& out);
+/// The same for files in memory.
 void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
               Output& out);
 void AddDrawCommand(CLI::App& app, int& status);

@@ -2,7 +2,6 @@
 // entities as records, whatever their order, and the current attributes.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <memory>
 
 #include "commands.h"
@@ -27,7 +26,7 @@ void WriteSide(const char* sign, const char* what,
   out << (total == 0 ? "\n" : ")\n");
   for (const DifferingEntity& e : first) {
     out << "  " << sign << ' ' << e.kind << " #";
-    out.Int(e.arrival + 1) << "  " << e.record << '\n';
+    out.Int(e.arrival + 1) << "  " << TerminalText(e.record) << '\n';
   }
   if (total > static_cast<std::int64_t>(first.size())) {
     out << "  ... and ";
@@ -56,8 +55,8 @@ void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityCo
     out << JsonText(j) << '\n';
     return;
   }
-  out << "before  " << before.name << "  ";
-  out.Int(before.jg->EntN) << " entities\nafter   " << after.name << "  ";
+  out << "before  " << TerminalText(before.name) << "  ";
+  out.Int(before.jg->EntN) << " entities\nafter   " << TerminalText(after.name) << "  ";
   out.Int(after.jg->EntN) << " entities\n";
   WriteSide("+", "added", c.added, c.firstAdded, out);
   WriteSide("-", "removed", c.removed, c.firstRemoved, out);
@@ -89,20 +88,17 @@ void AddDiffCommand(CLI::App& app, int& status) {
   cmd->add_option("B", (*names)[1], "the exchange file after")->required();
   cmd->add_flag("--json", *json, "the result as one JSON object");
   cmd->callback([names, json, &status] {
-    LoadedFile files[2];
-    for (int k = 0; k < 2; ++k) {
-      std::string error;
-      if (!LoadFile((*names)[static_cast<std::size_t>(k)], false, files[k], error)) {
-        std::cerr << "exchange-inspect: " << error << '\n';
-        status = 2;
-        return;
+    status = WriteOutput("-", *names, [&](Output& out) {
+      LoadedFile files[2];
+      for (int k = 0; k < 2; ++k) {
+        std::string error;
+        if (!LoadFile((*names)[static_cast<std::size_t>(k)], false, files[k], error))
+          return Fail(error);
+        if (!files[k].stopped.empty()) Warn(files[k].name + ": " + files[k].stopped);
       }
-      if (!files[k].stopped.empty())
-        std::cerr << "exchange-inspect: " << files[k].name << ": " << files[k].stopped << '\n';
-    }
-    Output out(&std::cout);
-    const EntityComparison c = CompareEntities(*files[0].jg, *files[1].jg);
-    WriteDiff(files[0], files[1], c, *json, out);
-    status = out.Flush() ? (c.Same() ? 0 : 1) : 2;
+      const EntityComparison c = CompareEntities(*files[0].jg, *files[1].jg);
+      WriteDiff(files[0], files[1], c, *json, out);
+      return c.Same() ? 0 : 1;
+    });
   });
 }

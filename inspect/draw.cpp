@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iostream>
 #include <numbers>
 
 #include "commands.h"
@@ -20,6 +19,8 @@
 namespace {
 
 constexpr double kMargin = 20;
+// The most pixels a unit of the drawing takes (said in draw's help).
+constexpr double kMaxScale = 1e300;
 constexpr double kDegree = std::numbers::pi / 180;
 
 struct Rgb {
@@ -365,28 +366,35 @@ int GroupNumber(std::string_view s) {
 
 }  // namespace
 
-void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
+bool WriteSvg(std::size_t count, const DrawSource& source, const DrawOptions& options,
               Output& out) {
+  // First the extents of all, then the picture: each file is asked for twice.
   BoundingBox world;
-  for (const LoadedFile* f : files) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const LoadedFile* f = source(i);
+    if (f == nullptr) return false;
     ForEachEntity(*f->jg, [&](entity_kind::Code, const auto& r) {
       if (Shown(r.att, options)) AddExtents(world, options.textScales ? *options.textScales : *f->jg, r);
     });
   }
   if (world.Empty()) world = {0, 0, 1, 1};
   // Halves keep the sizes finite even for extents across the whole double range.
-  double half = std::max(world.x2 * 0.5 - world.x1 * 0.5, world.y2 * 0.5 - world.y1 * 0.5);
-  if (half <= 0) {
-    // One point: a unit square around it.
+  double halfX = world.x2 * 0.5 - world.x1 * 0.5, halfY = world.y2 * 0.5 - world.y1 * 0.5;
+  if (std::max(halfX, halfY) <= 0) {
+    // One point: a unit square around it (where the point is so far out that 0.5 is below
+    // its step, the scale's bound below keeps the picture finite all the same).
     world = {world.x1 - 0.5, world.y1 - 0.5, world.x2 + 0.5, world.y2 + 0.5};
-    half = std::max(world.x2 * 0.5 - world.x1 * 0.5, world.y2 * 0.5 - world.y1 * 0.5);
+    halfX = world.x2 * 0.5 - world.x1 * 0.5;
+    halfY = world.y2 * 0.5 - world.y1 * 0.5;
   }
   const double inner = std::max(options.size, 50) - 2 * kMargin;
-  const double scale = inner / (2 * half);
-  const double width = std::ceil((world.x2 * 0.5 - world.x1 * 0.5) * 2 * scale) + 2 * kMargin;
-  const double drawingHeight = std::ceil((world.y2 * 0.5 - world.y1 * 0.5) * 2 * scale) + 2 * kMargin;
-  const bool legend = files.size() > 1 && !options.faintFirst;
-  const double height = drawingHeight + (legend ? 16.0 * static_cast<double>(files.size()) : 0);
+  // inner / (2 * half) in an order that cannot overflow, and at most kMaxScale: extents
+  // narrower than doubles step give a dot in the corner, not an infinite picture.
+  const double scale = std::min(inner * 0.5 / std::max(halfX, halfY), kMaxScale);
+  const double width = std::ceil(halfX * scale * 2) + 2 * kMargin;
+  const double drawingHeight = std::ceil(halfY * scale * 2) + 2 * kMargin;
+  const bool legend = count > 1 && !options.faintFirst;
+  const double height = drawingHeight + (legend ? 16.0 * static_cast<double>(count) : 0);
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
@@ -400,27 +408,37 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
                      << "\" data-y-up=\"true\" data-angles=\"degrees\">\n"
                         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   Picture picture(out, world, scale);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    picture.Begin(static_cast<int>(i) + 1, *files[i], legend ? &kTints[i % std::size(kTints)] : nullptr,
-                  options.faintFirst && i == 0, options.textScales ? *options.textScales : *files[i]->jg);
-    ForEachEntity(*files[i]->jg, [&](entity_kind::Code kind, const auto& r) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < count; ++i) {
+    const LoadedFile* f = source(i);
+    if (f == nullptr) return false;
+    names.push_back(f->name);
+    picture.Begin(static_cast<int>(i) + 1, *f, legend ? &kTints[i % std::size(kTints)] : nullptr,
+                  options.faintFirst && i == 0, options.textScales ? *options.textScales : *f->jg);
+    ForEachEntity(*f->jg, [&](entity_kind::Code kind, const auto& r) {
       if (Shown(r.att, options)) picture.Draw(kind, r);
     });
     picture.End();
   }
   if (legend) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const Rgb t = kTints[i % std::size(kTints)];
       out << "<text x=\"";
       out.Fixed2(kMargin) << "\" y=\"";
       out.Fixed2(drawingHeight + 16.0 * static_cast<double>(i) + 8) << "\" font-size=\"12\" fill=\"rgb("
           << std::to_string(t.r) << ',' << std::to_string(t.g) << ',' << std::to_string(t.b)
           << ")\">file" << std::to_string(i + 1) << ": ";
-      PutXml(out, Utf16(files[i]->name));
+      PutXml(out, Utf16(names[i]));
       out << "</text>\n";
     }
   }
   out << "</svg>\n";
+  return true;
+}
+
+void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
+              Output& out) {
+  WriteSvg(files.size(), [&files](std::size_t i) { return files[i]; }, options, out);
 }
 
 void AddDrawCommand(CLI::App& app, int& status) {
@@ -432,7 +450,9 @@ void AddDrawCommand(CLI::App& app, int& status) {
       "solids) are taken as degrees counter-clockwise: an arc runs from its first angle to\n"
       "its second, a curved solid from its first angle over its second (0 or a full turn:\n"
       "the whole ellipse). Several files are drawn over one another, each in its own\n"
-      "<g id=\"fileN\"> and tint.");
+      "<g id=\"fileN\"> and tint; they are read one at a time (twice: the extents first).\n"
+      "The scale is at most 1e300 pixels per unit: extents narrower than that allows are\n"
+      "drawn as a dot in the corner, and extents across the whole double range still fit.");
   struct Args {
     std::vector<std::string> files;
     std::string output;
@@ -454,8 +474,7 @@ void AddDrawCommand(CLI::App& app, int& status) {
     for (const std::string& g : args->groups) {
       const int n = GroupNumber(g);
       if (n < 0) {
-        std::cerr << "exchange-inspect: --group " << g << ": a layer group is 0..F\n";
-        status = 2;
+        status = Fail("--group " + g + ": a layer group is 0..F");
         return;
       }
       options.groups.insert(n);
@@ -465,34 +484,30 @@ void AddDrawCommand(CLI::App& app, int& status) {
       const int g = dash == std::string::npos ? -1 : GroupNumber(std::string_view(l).substr(0, dash));
       const int n = dash == std::string::npos ? -1 : GroupNumber(std::string_view(l).substr(dash + 1));
       if (g < 0 || n < 0) {
-        std::cerr << "exchange-inspect: --layer " << l << ": a layer is GROUP-LAYER, each 0..F\n";
-        status = 2;
+        status = Fail("--layer " + l + ": a layer is GROUP-LAYER, each 0..F");
         return;
       }
       options.layers.insert(g * 16 + n);
     }
-    std::vector<LoadedFile> files(args->files.size());
-    std::vector<const LoadedFile*> pointers;
-    std::string error;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!LoadFile(args->files[i], false, files[i], error)) {
-        std::cerr << "exchange-inspect: " << error << '\n';
-        status = 2;
-        return;
-      }
-      if (!files[i].stopped.empty())
-        std::cerr << "exchange-inspect: " << args->files[i] << ": " << files[i].stopped << '\n';
-      pointers.push_back(&files[i]);
-    }
-    OutputFile target;
-    if (!target.Open(args->output, error)) {
-      std::cerr << "exchange-inspect: " << error << '\n';
-      status = 2;
-      return;
-    }
-    Output out(target.Stream());
-    WriteSvg(pointers, options, out);
-    status = target.Close(out, error) ? 0 : 2;
-    if (status != 0) std::cerr << "exchange-inspect: " << error << '\n';
+    status = WriteOutput(args->output, args->files, [&](Output& out) {
+      // One file loaded at a time: the one asked for replaces the one before.
+      LoadedFile loaded;
+      std::size_t current = args->files.size();
+      std::vector<bool> told(args->files.size());
+      const DrawSource source = [&](std::size_t i) -> const LoadedFile* {
+        if (i == current) return &loaded;
+        loaded = LoadedFile();
+        current = i;
+        std::string error;
+        if (!LoadFile(args->files[i], false, loaded, error)) {
+          Fail(error);
+          return nullptr;
+        }
+        if (!loaded.stopped.empty() && !told[i]) Warn(args->files[i] + ": " + loaded.stopped);
+        told[i] = true;
+        return &loaded;
+      };
+      return WriteSvg(args->files.size(), source, options, out) ? 0 : 2;
+    });
   });
 }

@@ -3,7 +3,6 @@
 // its fields under the names the library gives them.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <type_traits>
 
 #include "commands.h"
@@ -81,23 +80,13 @@ void AddDumpCommand(CLI::App& app, int& status) {
   cmd->add_option("FILE", *name, "the exchange file")->required();
   cmd->add_option("-o,--output", *output, "where to write the JSON (default: standard output)");
   cmd->callback([name, output, &status] {
-    LoadedFile file;
-    std::string error;
-    OutputFile target;
-    if (!LoadFile(*name, false, file, error) || !target.Open(*output, error)) {
-      std::cerr << "exchange-inspect: " << error << '\n';
-      status = 2;
-      return;
-    }
-    if (!file.stopped.empty())
-      std::cerr << "exchange-inspect: " << *name << ": " << file.stopped << '\n';
-    Output out(target.Stream());
-    WriteDump(file, out);
-    if (!target.Close(out, error)) {
-      std::cerr << "exchange-inspect: " << error << '\n';
-      status = 2;
-      return;
-    }
-    status = 0;
+    status = WriteOutput(*output, {*name}, [&](Output& out) {
+      LoadedFile file;
+      std::string error;
+      if (!LoadFile(*name, false, file, error)) return Fail(error);
+      if (!file.stopped.empty()) Warn(*name + ": " + file.stopped);
+      WriteDump(file, out);
+      return 0;
+    });
   });
 }

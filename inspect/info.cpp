@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
-#include <iostream>
 
 #include "commands.h"
 #include "entity_kinds.h"
@@ -13,7 +12,8 @@ namespace {
 // "A" for 10: layer groups and layers as the format writes them.
 char Hex(int n) { return "0123456789ABCDEF"[n & 15]; }
 
-std::string Quoted(const std::u16string& s) { return "\"" + Utf8(s) + "\""; }
+// A name or text from the file, quoted, shown safely on a terminal.
+std::string Quoted(const std::u16string& s) { return "\"" + TerminalText(s) + "\""; }
 
 // The layer table's index of a layer: group * 16 + layer.
 std::size_t LayerIndex(int group, int layer) {
@@ -141,11 +141,11 @@ void WriteIndexPoints(const TJGdata& jg, Output& out) {
 
 void WriteInfo(const LoadedFile& file, Output& out) {
   const TJGdata& jg = *file.jg;
-  out << "file  " << file.name << '\n';
+  out << "file  " << TerminalText(file.name) << '\n';
   out << "encoding  " << EncodingName(file.facts.encoding) << '\n';
   if (file.facts.invalidUtf8) out << "  not valid UTF-8: the reader sees no text at all\n";
   out << "lines  " << std::to_string(file.facts.lines) << '\n';
-  if (!file.stopped.empty()) out << "LOAD STOPPED: " << file.stopped << '\n';
+  if (!file.stopped.empty()) out << "LOAD STOPPED: " << TerminalText(file.stopped) << '\n';
   WriteHeader(jg, out);
   WriteCurrent(jg, out);
   WriteLayers(jg, out);
@@ -160,15 +160,12 @@ void AddInfoCommand(CLI::App& app, int& status) {
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
   cmd->callback([name, &status] {
-    LoadedFile file;
-    std::string error;
-    if (!LoadFile(*name, true, file, error)) {
-      std::cerr << "exchange-inspect: " << error << '\n';
-      status = 2;
-      return;
-    }
-    Output out(&std::cout);
-    WriteInfo(file, out);
-    status = out.Flush() ? 0 : 2;
+    status = WriteOutput("-", {*name}, [&](Output& out) {
+      LoadedFile file;
+      std::string error;
+      if (!LoadFile(*name, true, file, error)) return Fail(error);
+      WriteInfo(file, out);
+      return 0;
+    });
   });
 }

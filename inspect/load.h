@@ -1,17 +1,16 @@
 // What every subcommand shares: an exchange file named on the command line, loaded into a
 // TJGdata as a command would load it, with facts about its bytes that the object does not
-// keep (the encoding found, the number of lines); UTF-8 and UTF-16 both ways; and buffered
-// output to standard output, a file or memory.
+// keep (the encoding found, the number of lines); UTF-8 and UTF-16 both ways. How output is
+// written is in output.h.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "JwwGaibu.h"
+#include "output.h"
 
 /// The encoding, as the byte-order mark at the start of the file tells it.
 enum class FileEncoding { Ansi, Utf8Mark, Utf16LE, Utf16BE };
@@ -70,53 +69,3 @@ std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
 /// A number in the form the exchange file uses (FloatToText), as UTF-8.
 std::string Number(double x);
-
-/// Buffered output to a stream, or kept in memory when there is none (tests, fuzzing).
-class Output {
-public:
-  explicit Output(std::ostream* to = nullptr) : to_(to) {}
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  ~Output() { Flush(); }
-
-  Output& operator<<(std::string_view s) {
-    text_.append(s);
-    if (to_ != nullptr && text_.size() >= kChunk) Flush();
-    return *this;
-  }
-  Output& operator<<(char c) {
-    text_.push_back(c);
-    return *this;
-  }
-  /// An integer in decimal.
-  Output& Int(std::int64_t n);
-  /// x rounded to two decimals, shortest form ("12.5", "-3", "0.25"); a value that is not
-  /// finite is written as 0, a huge one is clamped to +-1e9.
-  Output& Fixed2(double x);
-  /// Hands what is buffered to the stream; false once a write has failed.
-  bool Flush();
-  /// Everything written, when there is no stream.
-  const std::string& Text() const { return text_; }
-
-private:
-  static constexpr std::size_t kChunk = 1 << 20;
-  std::ostream* to_;
-  std::string text_;
-  bool failed_ = false;
-};
-
-/// The file a subcommand writes: the named file (UTF-8 name, wide on Windows), or standard
-/// output for "-".
-class OutputFile {
-public:
-  /// Creates the file; false with the reason in error when it cannot.
-  bool Open(const std::string& name, std::string& error);
-  std::ostream* Stream() { return stream_; }
-  /// Flushes out and closes; when something failed, removes the file and returns false.
-  bool Close(Output& out, std::string& error);
-
-private:
-  std::string name_;
-  std::unique_ptr<std::ofstream> file_;
-  std::ostream* stream_ = nullptr;
-};

@@ -3,12 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
-#include <iostream>
+#include <string>
 #include <utility>
 
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
+#include "output.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ int Run(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    // Help is printed as it is; a mistake may echo an argument, a file name perhaps.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    return Fail(std::string(e.what()) + " (see --help)");
   } catch (const std::exception& e) {
-    std::cerr << "exchange-inspect: " << e.what() << '\n';
-    return 2;
+    return Fail(e.what());
   }
   return status;
 }

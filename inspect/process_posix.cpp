@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -271,8 +270,7 @@ private:
   // Makes the prefix in a folder beside it and renames it into place when it is complete,
   // so that an interrupted run leaves no half-made prefix.
   bool Make(const fs::path& root, std::string& error) {
-    std::cerr << "exchange-inspect: making a Wine prefix for Windows programs in " << prefix_
-              << " (once; this takes a minute)\n";
+    Warn("making a Wine prefix for Windows programs in " + prefix_ + " (once; this takes a minute)");
     const fs::path making = root / ("wine.making." + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(making, ec);

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "load.h"
@@ -229,8 +228,8 @@ CommandEnd RunCommand(const CommandStart& start) {
   // leave, the command runs without ours, and only the command itself is ended.
   const bool inJob = job.h != nullptr && AssignProcessToJobObject(job.h, process.h);
   if (!inJob) {
-    std::cerr << "exchange-inspect: the command cannot be put into a job object (" << LastError()
-              << "): only the command itself is ended at the end, not what it starts\n";
+    Warn("the command cannot be put into a job object (" + LastError() +
+         "): only the command itself is ended at the end, not what it starts");
   }
   ResumeThread(thread.h);
   end.started = true;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "commands.h"
 #include "compare.h"
@@ -117,7 +117,7 @@ void WriteText(const RunReport& r, std::ostream& out) {
     out << "removed: " << Counts(r.comparison.removed) << '\n';
   }
   out << "new files:";
-  for (const std::string& f : r.newFiles) out << ' ' << f;
+  for (const std::string& f : r.newFiles) out << ' ' << TerminalText(f);
   out << (r.newFiles.empty() ? " none\n" : "\n");
   if (r.expectGiven) out << "as expected: " << (r.readable && r.expected ? "yes" : "no") << '\n';
 }
@@ -132,39 +132,35 @@ struct RunArgs {
 
 // The whole run: returns the exit status.
 int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
-  const auto fail = [](const std::string& why) {
-    std::cerr << "exchange-inspect: " << why << '\n';
-    return 2;
-  };
-  if (commandLine.empty()) return fail("run: no COMMAND given");
+  if (commandLine.empty()) return Fail("run: no COMMAND given");
   CommandStart start;
   start.timeoutSeconds = a.timeout;
   std::string error;
-  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return fail("--keys: " + error);
+  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return Fail("--keys: " + error);
 
   // Everything is read before the command starts, so that nothing it does can change it.
   std::string inputBytes;
   std::error_code ec;
   if (!fs::is_regular_file(PathOf(a.input), ec) || !ReadBytes(PathOf(a.input), inputBytes))
-    return fail(a.input + ": no file that can be read");
+    return Fail(a.input + ": no file that can be read");
   LoadedFile input, expect;
-  if (!LoadFile(a.input, false, input, error)) return fail(error);
-  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error)) return fail(error);
+  if (!LoadFile(a.input, false, input, error)) return Fail(error);
+  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error)) return Fail(error);
   const std::string program = FindProgram(commandLine[0]);
-  if (program.empty()) return fail(commandLine[0] + ": no such command");
+  if (program.empty()) return Fail(commandLine[0] + ": no such command");
 
   // The files placed in the folder, by name: the command, --with, the exchange file.
   std::vector<std::pair<fs::path, fs::path>> copies{{PathOf(program), PathOf(program).filename()}};
   for (const std::string& w : a.with) copies.emplace_back(PathOf(w), PathOf(w).filename());
   std::set<fs::path> placed{fs::path(kExchangeName)};
   for (const auto& [from, name] : copies) {
-    if (!fs::is_regular_file(from, ec)) return fail(NameOf(from) + ": no such file");
+    if (!fs::is_regular_file(from, ec)) return Fail(NameOf(from) + ": no such file");
     if (!placed.insert(name).second)
-      return fail(NameOf(name) + ": two files of this name would be placed beside the command");
+      return Fail(NameOf(name) + ": two files of this name would be placed beside the command");
   }
 
   fs::path folder;
-  if (!MakeFolder(a.keep, folder, error)) return fail(error);
+  if (!MakeFolder(a.keep, folder, error)) return Fail(error);
   struct Removal {
     fs::path folder;
     ~Removal() {
@@ -175,12 +171,12 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
 
   for (const auto& [from, name] : copies) {
     if (!fs::copy_file(from, folder / name, ec))
-      return fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
+      return Fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
   }
   {
     std::ofstream out(folder / kExchangeName, std::ios::binary);
     out.write(inputBytes.data(), static_cast<std::streamsize>(inputBytes.size()));
-    if (!out.flush()) return fail(NameOf(folder / kExchangeName) + ": cannot be written");
+    if (!out.flush()) return Fail(NameOf(folder / kExchangeName) + ": cannot be written");
   }
 
   start.program = NameOf(folder / copies[0].second);
@@ -188,8 +184,8 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   start.folder = NameOf(folder);
   RunReport report;
   report.end = RunCommand(start);
-  if (!report.end.started) return fail(commandLine[0] + ": cannot be started: " + report.end.error);
-  if (!report.end.keysProblem.empty()) std::cerr << "exchange-inspect: --keys: " << report.end.keysProblem << '\n';
+  if (!report.end.started) return Fail(commandLine[0] + ": cannot be started: " + report.end.error);
+  if (!report.end.keysProblem.empty()) Warn("--keys: " + report.end.keysProblem);
 
   const fs::path resultPath = folder / kExchangeName;
   std::string resultBytes;
@@ -215,13 +211,17 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   }
   std::sort(report.newFiles.begin(), report.newFiles.end());
 
+  std::ostringstream text;
   if (a.json) {
-    WriteJson(report, std::cout);
+    WriteJson(report, text);
   } else {
-    WriteText(report, std::cout);
+    WriteText(report, text);
   }
-  std::cout.flush();
-  if (!std::cout) return 2;
+  if (WriteOutput("-", {}, [&](Output& out) {
+        out << text.view();
+        return 0;
+      }) != 0)
+    return 2;
 
   int status = 0;
   if (report.end.timedOut || report.end.exitCode != 0 || !report.readable) {
@@ -231,18 +231,18 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   }
 
   if (!a.picture.empty()) {
-    if (!report.readable) return fail("-o " + a.picture + ": the result cannot be read, so it is not drawn");
+    if (!report.readable) return Fail("-o " + a.picture + ": the result cannot be read, so it is not drawn");
     // The input faint, the result in its colours over it, texts at the input's scales: the
     // drawing as the host shows it once it has read the result back.
     DrawOptions options;
     options.faintFirst = true;
     options.textScales = input.jg.get();
-    OutputFile target;
-    if (!target.Open(a.picture, error)) return fail(error);
-    Output out(target.Stream());
     input.name = a.input;
-    WriteSvg({&input, &result}, options, out);
-    if (!target.Close(out, error)) return fail(error);
+    const int written = WriteOutput(a.picture, {a.input, a.expect}, [&](Output& out) {
+      WriteSvg({&input, &result}, options, out);
+      return 0;
+    });
+    if (written != 0) return written;
   }
   return status;
 }

@@ -1,0 +1,176 @@
+#include "output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "console.h"
+#include "load.h"
+#include "platform.h"
+#include "utf8.h"
+
+// ---- Output
+
+Output& Output::Int(std::int64_t n) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  return *this << std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+Output& Output::Fixed2(double x) {
+  if (!std::isfinite(x)) x = 0;
+  x = std::clamp(x, -1e9, 1e9);
+  auto hundredths = static_cast<std::int64_t>(std::llround(x * 100));
+  if (hundredths < 0) {
+    *this << '-';
+    hundredths = -hundredths;
+  }
+  Int(hundredths / 100);
+  if (const std::int64_t frac = hundredths % 100; frac != 0) {
+    char digits[4] = {'.', static_cast<char>('0' + frac / 10), static_cast<char>('0' + frac % 10)};
+    *this << std::string_view(digits, frac % 10 == 0 ? 2 : 3);
+  }
+  return *this;
+}
+
+bool Output::Flush() {
+  if (!sink_) return true;
+  if (!text_.empty() && !failed_) failed_ = !sink_(text_);
+  text_.clear();
+  return !failed_;
+}
+
+// ---- Messages
+
+void Warn(std::string_view message) {
+  std::cerr << "exchange-inspect: " << TerminalText(message) << '\n' << std::flush;
+}
+
+int Fail(std::string_view message) {
+  Warn(message);
+  return 2;
+}
+
+// ---- Text for a terminal
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void PutHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
+}
+
+// The length of the UTF-8 sequence that a lead byte begins; 0 for a byte that begins none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether a character (its code point) could act on a terminal rather than be shown.
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = SequenceLength(lead);
+    if (n == 0 || n > utf8.size() - i || !utf8::IsValidUtf8(utf8.substr(i, n))) {
+      PutHex(out, "\\x", lead, 2);  // not UTF-8: the byte itself, for what it is
+      ++i;
+      continue;
+    }
+    // Only one- to three-byte characters can be controls: U+2069 is the last of them.
+    char32_t c = n == 1 ? lead : n == 2 ? lead & 0x1Fu : lead & 0x0Fu;
+    for (std::size_t k = 1; k < n && n <= 3; ++k) c = c << 6 | (utf8[i + k] & 0x3F);
+    if (n <= 3 && IsControl(c)) {
+      if (c == '\t') {
+        out += "\\t";
+      } else if (c < 0x80) {
+        PutHex(out, "\\x", c, 2);
+      } else {
+        PutHex(out, "\\u", c, 4);
+      }
+    } else {
+      out.append(utf8.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string TerminalText(std::u16string_view text) { return TerminalText(Utf8(text)); }
+
+// ---- Where the output goes
+
+namespace {
+
+// The one place where standard output is written.
+int WriteStandardOutput(const std::function<int(Output&)>& write) {
+  Output out([](std::string_view s) {
+    std::cout.write(s.data(), static_cast<std::streamsize>(s.size()));
+    return static_cast<bool>(std::cout);
+  });
+  const int status = write(out);
+  const bool written = out.Flush() && std::cout.flush();
+  return written ? status : Fail("standard output: writing failed");
+}
+
+// A regular file, or a new one: written beside and moved into place, as the library saves.
+int WriteReplacing(const std::string& target, const std::function<int(Output&)>& write) {
+  platform::FileWriter file;
+  if (!file.Open(Utf16(target), platform::OnFailure::kKeepTarget))
+    return Fail(target + ": cannot be created");
+  Output out([&file](std::string_view s) { return file.Write(s); });
+  const int status = write(out);
+  if (status == 2) return status;  // the writer, dropped unclosed, keeps the target
+  return out.Flush() && file.Close() ? status : Fail(target + ": writing failed");
+}
+
+// A device or a FIFO: opened as it is, written, and left there whatever happens.
+int WriteDirectly(const std::string& target, const std::function<int(Output&)>& write) {
+  std::ofstream file(std::filesystem::path(Utf16(target)), std::ios::binary);
+  if (!file) return Fail(target + ": cannot be opened for writing");
+  Output out([&file](std::string_view s) {
+    file.write(s.data(), static_cast<std::streamsize>(s.size()));
+    return static_cast<bool>(file);
+  });
+  const int status = write(out);
+  const bool written = out.Flush() && file.flush();
+  return written ? status : Fail(target + ": writing failed");
+}
+
+}  // namespace
+
+int WriteOutput(const std::string& target, const std::vector<std::string>& inputs,
+                const std::function<int(Output& out)>& write) {
+  const bool standard = target == "-";
+  const std::optional<FoundFile> found = standard ? FindStandardOutput() : FindFile(target);
+  if (found && found->regular) {
+    for (const std::string& input : inputs) {
+      const std::optional<FoundFile> in = FindFile(input);
+      if (in && in->regular && in->identity == found->identity) {
+        return Fail((standard ? std::string("standard output") : target) + " is the input file " +
+                    input + ": it is not written over");
+      }
+    }
+  }
+  if (standard) return WriteStandardOutput(write);
+  if (found && !found->regular && !found->folder) return WriteDirectly(target, write);
+  return WriteReplacing(target, write);
+}
