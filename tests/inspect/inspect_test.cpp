@@ -81,6 +81,47 @@ TEST(InspectText, Utf8BothWays) {
   EXPECT_EQ(Utf16("\xE6\x96"), u"\xFFFD");
 }
 
+TEST(InspectText, TerminalTextEscapesWhatActsOnATerminal) {
+  struct Case {
+    std::string_view in, shown;
+  };
+  const Case cases[] = {
+      // C0 controls and DEL; a tab by its name.
+      {"a\x1B[31mb", "a\\x1B[31mb"},
+      {"\x07\x7F", "\\x07\\x7F"},
+      {"a\tb", "a\\tb"},
+      {std::string_view("\0", 1), "\\x00"},
+      {"\x1F \x20~", "\\x1F  ~"},
+      // C1 controls, U+0080 to U+009F; U+00A0 is a character.
+      {"\xC2\x80", "\\u0080"},
+      {"\xC2\x9B" "2J", "\\u009B2J"},
+      {"\xC2\x9F\xC2\xA0", "\\u009F\xC2\xA0"},
+      // Bidirectional controls, each range with its neighbours outside it.
+      {"\xD8\x9C", "\\u061C"},
+      {"\xD8\x9B", "\xD8\x9B"},
+      {"\xE2\x80\x8D\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\x90",
+       "\xE2\x80\x8D\\u200E\\u200F\xE2\x80\x90"},
+      {"\xE2\x80\xA9\xE2\x80\xAA\xE2\x80\xAE\xE2\x80\xAF",
+       "\xE2\x80\xA9\\u202A\\u202E\xE2\x80\xAF"},
+      {"\xE2\x81\xA5\xE2\x81\xA6\xE2\x81\xA9\xE2\x81\xAA",
+       "\xE2\x81\xA5\\u2066\\u2069\xE2\x81\xAA"},
+      // Bytes that are not UTF-8, one escape each: a raw 8-bit CSI, a cut sequence, an
+      // overlong form, a surrogate.
+      {"a\x9B" "b", "a\\x9Bb"},
+      {"\xE2\x80", "\\xE2\\x80"},
+      {"\xC0\x9B", "\\xC0\\x9B"},
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+      // Everything else as it is.
+      {"C:\\図面\\平面図.drw \xF0\x9F\x98\x80", "C:\\図面\\平面図.drw \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    EXPECT_EQ(TerminalText(c.in), c.shown);
+  }
+  // From UTF-16: a lone surrogate is U+FFFD, a control escaped as above.
+  EXPECT_EQ(TerminalText(std::u16string(u"a\u202E") + char16_t{0xD800}), "a\\u202E\xEF\xBF\xBD");
+}
+
 // ---- The dump, read back
 
 using Json = nlohmann::ordered_json;

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""exchange-inspect run as a user runs it: info, draw and dump on small exchange files.
+"""exchange-inspect run as a user runs it: info, check, draw, dump and diff on small exchange
+files; where their output goes (files, links to the input, devices, FIFOs, a full or closed
+standard output); what reaches a terminal from hostile names; pictures of extreme extents;
+draw's memory over many files.
 
 The pictures are checked as a person would look at them: rendered by a real SVG renderer
 (rsvg-convert), and the pixels at known places of the drawing (a line's midpoint, a
@@ -15,8 +18,10 @@ come from the environment) and given Windows paths. Prints one line per failed c
 import json
 import os
 import shutil
+import stat
 import subprocess
 import sys
+import threading
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,17 +50,25 @@ class Given(str):
     """An argument given exactly as it stands, a path beginning with "/" too."""
 
 
-def run(*args, locale=None):
+CLOSED = "closed"  # standard output closed
+
+
+def run(*args, locale=None, stdout=None, sigpipe=True):
     """Runs the program; returns (exit status, standard output, standard error) as text.
-    locale, when given, is the LC_ALL it runs under."""
+    locale, when given, is the LC_ALL it runs under; stdout, when given, a file object that
+    takes standard output, or CLOSED (standard output then reads as empty); without sigpipe,
+    a write to a pipe that has no reader fails instead of ending the program."""
     cmd = (["wine", program] if wine else [program]) + [
         native_path(a) if a.startswith("/") and not isinstance(a, Given) else a for a in args]
     out_path, err_path = os.path.join(work, "stdout"), os.path.join(work, "stderr")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
         # Files, not pipes: a Wine server started by the run could hold a pipe open.
         env = dict(os.environ, LC_ALL=locale) if locale else None
-        status = subprocess.run(cmd, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                                timeout=300, env=env).returncode
+        target = out if stdout is None else subprocess.DEVNULL if stdout is CLOSED else stdout
+        status = subprocess.run(cmd, stdout=target, stderr=err, stdin=subprocess.DEVNULL,
+                                timeout=300, env=env, restore_signals=sigpipe,
+                                preexec_fn=(lambda: os.close(1)) if stdout is CLOSED else None
+                                ).returncode
     read = lambda p: open(p, "rb").read().decode("utf-8", "replace")
     return status, read(out_path), read(err_path)
 
@@ -387,6 +400,181 @@ def test_code_pages():
     check(status == 2 and "437" in err, "--code-page 437 is refused (%s)" % err)
 
 
+def write_exchange(path, text):
+    """An exchange file of the text, in UTF-8 with the byte-order mark."""
+    open(path, "wb").write(b"\xef\xbb\xbf" + text.encode("utf-8"))
+
+
+def leftovers(folder):
+    """Files a writer left beside its target."""
+    return [n for n in os.listdir(folder) if n.startswith(".~")]
+
+
+def test_outputs():
+    src = fixture("every-kind.txt")
+    original = open(src, "rb").read()
+    unchanged = lambda: open(src, "rb").read() == original
+    folder = os.path.join(work, "outputs")
+    os.makedirs(folder)
+    # The input under other names: a hard link, a symbolic link, a path through "..".
+    hard, soft = os.path.join(folder, "hard.txt"), os.path.join(folder, "soft.txt")
+    os.link(src, hard)
+    os.symlink(src, soft)
+    dotted = os.path.join(folder, "..", os.path.basename(src))
+    other = fixture("header.txt")
+    for args in [("draw", src, "-o", src), ("draw", src, "-o", hard), ("dump", src, "-o", soft),
+                 ("dump", src, "-o", dotted), ("draw", other, src, "-o", hard)]:
+        status, _, err = run(*args)
+        check(status == 2 and "is the input file" in err and unchanged()
+              and os.path.samefile(hard, src) and os.path.islink(soft),
+              "%s onto the input: refused, the input kept (status %d, %s)" % (args[:-1], status, err))
+    with open(src, "ab") as append:  # standard output appended to the input
+        status, _, err = run("dump", src, stdout=append)
+    check(status == 2 and "standard output is the input file" in err and unchanged(),
+          "dump >> the input: refused (status %d, %s)" % (status, err))
+
+    # A failure after the output was named leaves what was there, and nothing beside it.
+    existing = os.path.join(folder, "existing.out")
+    missing = os.path.join(folder, "missing.txt")
+    for args in [("draw", src, missing, "-o", existing), ("dump", missing, "-o", existing)]:
+        open(existing, "wb").write(b"what was there")
+        status, _, _ = run(*args)
+        check(status == 2 and open(existing, "rb").read() == b"what was there"
+              and leftovers(folder) == [],
+              "%s failing: the output kept (status %d, %s)" % (args[0], status, leftovers(folder)))
+    # A regular file is replaced whole.
+    status, _, err = run("dump", src, "-o", existing)
+    check(status == 0 and json.load(open(existing))["counts"]["EntN"] == 19
+          and leftovers(folder) == [], "dump over a file: replaced (%s)" % err)
+
+    if wine:
+        return  # devices, FIFOs and a closed descriptor are the POSIX side's
+    # A device node that takes nothing (as /dev/full): the failure is reported, the node stays.
+    node = os.path.join(folder, "full")
+    if os.geteuid() == 0:
+        os.mknod(node, stat.S_IFCHR | 0o666, os.makedev(1, 7))
+    else:
+        node = "/dev/full"
+    for args in [("dump", src, "-o", node), ("draw", src, "-o", node)]:
+        status, _, err = run(*args)
+        check(status == 2 and "writing failed" in err and stat.S_ISCHR(os.stat(node).st_mode),
+              "%s into a full device: status %d, the node kept (%s)" % (args[0], status, err))
+    # Standard output full, or closed: every subcommand says so, status 2.
+    for args in [("info", src), ("check", src), ("dump", src), ("draw", src, "-o", "-"),
+                 ("diff", src, other)]:
+        with open("/dev/full", "wb") as full:
+            status, _, err = run(*args, stdout=full)
+        check(status == 2 and "standard output: writing failed" in err,
+              "%s > /dev/full: status %d (%s)" % (args[0], status, err))
+        status, _, err = run(*args, stdout=CLOSED)
+        check(status == 2 and "standard output: writing failed" in err,
+              "%s with standard output closed: status %d (%s)" % (args[0], status, err))
+    # A FIFO: written through to its reader; one whose reader leaves early is not removed.
+    fifo = os.path.join(folder, "fifo")
+    os.mkfifo(fifo)
+    got = []
+    reader = threading.Thread(target=lambda: got.append(open(fifo, "rb").read()))
+    reader.start()
+    status, _, err = run("draw", src, "-o", fifo)
+    reader.join(60)
+    check(status == 0 and got and got[0].startswith(b"<?xml") and got[0].endswith(b"</svg>\n")
+          and stat.S_ISFIFO(os.stat(fifo).st_mode), "draw into a FIFO (%s)" % err)
+    big = os.path.join(folder, "big.txt")  # a picture larger than a pipe holds
+    write_exchange(big, "".join("%d 0 %d 10\r\n" % (k, k) for k in range(5000)))
+    leaver = threading.Thread(target=lambda: open(fifo, "rb").close())
+    leaver.start()
+    status, _, err = run("draw", big, "-o", fifo, sigpipe=False)
+    leaver.join(60)
+    check(status == 2 and "writing failed" in err and stat.S_ISFIFO(os.stat(fifo).st_mode),
+          "draw into a FIFO whose reader leaves: status %d, the FIFO kept (%s)" % (status, err))
+
+
+# Characters that could act on a terminal, and how the inspector shows them.
+TERMINAL_CHARACTERS = [  # (what, character, shown as)
+    ("escape", "\x1b", "\\x1B"),
+    ("bell", "\x07", "\\x07"),
+    ("delete", "\x7f", "\\x7F"),
+    ("C1 control sequence introducer", "\u009b", "\\u009B"),
+    ("C1 next line", "\u0085", "\\u0085"),
+    ("Arabic letter mark", "\u061c", "\\u061C"),
+    ("left-to-right mark", "\u200e", "\\u200E"),
+    ("right-to-left override", "\u202e", "\\u202E"),
+    ("first strong isolate", "\u2068", "\\u2068"),
+    ("pop directional isolate", "\u2069", "\\u2069"),
+]
+
+
+def test_terminal_escaping():
+    folder = os.path.join(work, "terminal")
+    os.makedirs(folder)
+    empty = os.path.join(folder, "empty.txt")
+    write_exchange(empty, "")
+    for what, c, shown in TERMINAL_CHARACTERS:
+        # Windows takes no C0 control or DEL in a file name.
+        in_name = c if not wine or ord(c) > 0x7f else ""
+        path = os.path.join(folder, "name%s %d.txt" % (in_name, ord(c)))
+        # The drawing's file name, a layer group's and a layer's name, the font, a line that
+        # is no record, and a text.
+        write_exchange(path, "file=d{0}.drw\r\nlgnG{0}\r\nlynL{0}\r\ncn\"$F{0}\r\nxyz{0} 1 2\r\n"
+                             "0 0 10 0\r\nch 0 0 1 0 \"T{0}\r\n".format(c))
+        # The reader takes a C0 control in a name for a blank: only check's line keeps it.
+        in_values = 4 if ord(c) >= 0x20 else 0
+        for args, times in [(("info", path), in_values + (in_name != "")), (("check", path), 2),
+                            (("diff", empty, path), in_name != ""),
+                            (("info", os.path.join(folder, "missing%s.txt" % c)), 1)]:
+            status, out, err = run(*args)
+            seen = out + err
+            check(c not in seen and seen.count(shown) >= times,
+                  "%s: %s shows %s as %s at least %d times: %r" % (args[0], what, repr(c), shown,
+                                                                   times, seen[:600]))
+
+
+# Extents no plain scale can take: each still gives a picture of finite, positive size that
+# a renderer draws. (what, records, something must show)
+EXTENTS = [
+    ("a line across the whole double range", "-1e308 0 1e308 0", True),
+    ("corners near both ends of the double range", "-1.7e308 -1.7e308 1.7e308 1.7e308", True),
+    ("a line shorter than 5e-306", "0 0 4e-306 0", False),
+    ("a line of a few of the smallest steps", "0 0 2e-323 0", False),
+    ("a circle far out, smaller than the step there", "ci 1e300 1e300 1e-300", False),
+]
+
+
+def test_draw_extremes():
+    for what, records, shows in EXTENTS:
+        src = os.path.join(work, "extreme.txt")
+        write_exchange(src, records + "\r\n")
+        svg = os.path.join(work, "extreme.svg")
+        status, _, err = run("draw", src, "-o", svg)
+        check(status == 0, "draw %s: status %d (%s)" % (what, status, err))
+        pic = Picture(svg)
+        w, h = float(pic.root.get("width")), float(pic.root.get("height"))
+        box = [float(v) for v in pic.root.get("viewBox").split()]
+        check(0 < w < 1e6 and 0 < h < 1e6 and box == [0, 0, w, h] and pic.width > 0
+              and pic.height > 0, "draw %s: size %g x %g, viewBox %s, rendered %d x %d"
+              % (what, w, h, box, pic.width, pic.height))
+        if shows:
+            check(any(b != 255 for b in pic.rgb), "draw %s: something is drawn" % what)
+
+
+def peak_memory_kib(*args):
+    """The program's exit status and its peak resident memory in KiB."""
+    pid = os.posix_spawn(program, [program, *args], os.environ, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
+    return os.waitstatus_to_exitcode(status), usage.ru_maxrss
+
+
+def test_draw_memory():
+    # Files are read one at a time: many take no more memory than one.
+    src = fixture("every-kind.txt")
+    svg = os.path.join(work, "memory.svg")
+    status_one, one = peak_memory_kib("draw", src, "-o", svg)
+    status_many, many = peak_memory_kib("draw", *[src] * 200, "-o", svg)
+    check(status_one == 0 and status_many == 0 and many <= one + 8 * 1024,
+          "draw of 200 files: %d KiB at the peak, of one: %d KiB" % (many, one))
+
+
 def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
@@ -397,15 +585,19 @@ def test_failures():
     check(status == 2, "an unknown subcommand: status 2")
     status, out, _ = run("draw", "--help")
     check(status == 0 and "degrees" in out, "draw --help says angles are degrees")
+    check("at most 1e300 pixels per unit" in out, "draw --help says where the scale stops")
     status, out, _ = run("--help")
     check(status == 0 and "docs/format.md" in out, "--help names the format reference")
 
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
-for test in [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
-             test_japanese_folder, test_check, test_diff, test_paths_beginning_with_slash,
-             test_code_pages, test_failures]:
+tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
+         test_japanese_folder, test_check, test_diff, test_paths_beginning_with_slash,
+         test_code_pages, test_outputs, test_terminal_escaping, test_draw_extremes, test_failures]
+if not wine:
+    tests.append(test_draw_memory)  # Wine's own memory would hide the program's
+for test in tests:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run
