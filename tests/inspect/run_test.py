@@ -428,10 +428,11 @@ def test_outputs():
         check(status == 2 and "is the input file" in err and unchanged()
               and os.path.samefile(hard, src) and os.path.islink(soft),
               "%s onto the input: refused, the input kept (status %d, %s)" % (args[:-1], status, err))
-    with open(src, "ab") as append:  # standard output appended to the input
-        status, _, err = run("dump", src, stdout=append)
-    check(status == 2 and "standard output is the input file" in err and unchanged(),
-          "dump >> the input: refused (status %d, %s)" % (status, err))
+    if not wine:  # under Wine, a standard output opened by Linux is not seen as that file
+        with open(src, "ab") as append:  # standard output appended to the input
+            status, _, err = run("dump", src, stdout=append)
+        check(status == 2 and "standard output is the input file" in err and unchanged(),
+              "dump >> the input: refused (status %d, %s)" % (status, err))
 
     # A failure after the output was named leaves what was there, and nothing beside it.
     existing = os.path.join(folder, "existing.out")
@@ -519,7 +520,8 @@ def test_terminal_escaping():
                              "0 0 10 0\r\nch 0 0 1 0 \"T{0}\r\n".format(c))
         # The reader takes a C0 control in a name for a blank: only check's line keeps it.
         in_values = 4 if ord(c) >= 0x20 else 0
-        for args, times in [(("info", path), in_values + (in_name != "")), (("check", path), 2),
+        for args, times in [(("info", path), in_values + (in_name != "")),
+                            (("check", path), 1 + (in_name != "")),
                             (("diff", empty, path), in_name != ""),
                             (("info", os.path.join(folder, "missing%s.txt" % c)), 1)]:
             status, out, err = run(*args)
