@@ -73,7 +73,7 @@ std::vector<std::string> WindowsStyleOptions(const CLI::App& app, std::vector<st
     const bool isLong = option->check_lname(name);
     std::string value = colon == std::string::npos ? "" : arg.substr(colon + 1);
     if (colon != std::string::npos && isLong) value.insert(0, "=");
-    arg = (isLong ? "--" : "-") + name + value;
+    arg = std::string(isLong ? "--" : "-").append(name).append(value);
     OptionOf(app, command, arg, valueNext);
   }
   return args;

@@ -87,7 +87,8 @@ bool ParseBraced(std::string_view inside, std::vector<KeyAction>& actions, std::
     } else if (modifier == "shift") {
       key.shift = true;
     } else {
-      error = "{" + whole + "}: " + modifier + " is no modifier (Ctrl, Alt, Shift)";
+      error = "{";
+      error.append(whole).append("}: ").append(modifier).append(" is no modifier (Ctrl, Alt, Shift)");
       return false;
     }
     name.remove_prefix(plus + 1);

@@ -31,8 +31,6 @@
 #include "load.h"
 #include "process.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -79,7 +77,7 @@ pid_t StartProcess(const Spawn& s, std::string& error) {
     if (!replaced) envText.emplace_back(entry);
   }
   for (const auto& [n, v] : s.env) {
-    if (!v.empty()) envText.push_back(n + "=" + v);
+    if (!v.empty()) envText.push_back(std::string(n).append("=").append(v));
   }
   std::vector<char*> argv, envp;
   for (const std::string& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -506,7 +504,8 @@ std::string FindProgram(const std::string& name) {
     std::size_t to = path.find(':', from);
     if (to == std::string::npos) to = path.size();
     const std::string dir = to == from ? "." : path.substr(from, to - from);
-    const std::string candidate = dir + "/" + name;
+    std::string candidate = dir;
+    candidate.append("/").append(name);
     if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate;
     from = to + 1;
   }
