@@ -29,6 +29,7 @@ FIXTURES = os.path.join(HERE, "fixtures")
 
 program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 wine = "--wine" in sys.argv[3:]
+measure_memory = not wine and "--no-memory" not in sys.argv[3:]
 passed, failed = 0, 0
 
 
@@ -597,8 +598,8 @@ os.makedirs(work)
 tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
          test_japanese_folder, test_check, test_diff, test_paths_beginning_with_slash,
          test_code_pages, test_outputs, test_terminal_escaping, test_draw_extremes, test_failures]
-if not wine:
-    tests.append(test_draw_memory)  # Wine's own memory would hide the program's
+if measure_memory:
+    tests.append(test_draw_memory)  # not under Wine, whose own memory would hide the program's
 for test in tests:
     try:
         test()
