@@ -9,11 +9,13 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET... | all]   (default 60 in all, shared out by the table)
 #
-# Named targets each run for SECONDS, one after the other: scripts/fuzz.sh 600 settings_fuzzer.
-# "all" runs every target for SECONDS: scripts/fuzz.sh 60 all.
+# Named targets each run for SECONDS: scripts/fuzz.sh 600 settings_fuzzer. "all" runs every
+# target for SECONDS: scripts/fuzz.sh 60 all. Named targets run side by side, as many at a time
+# as there are processors, each for its whole SECONDS; each one's output is printed when it ends.
 #
 #   FUZZ_BUILD_DIR  build folder of the fuzz preset (default build/fuzz)
 #   FUZZ_KEEP       a folder to keep the grown corpora in (default: thrown away)
+#   FUZZ_JOBS       how many targets run at a time (default: the number of processors)
 #
 # Exits non-zero when a crash, hang, leak or sanitizer report turns up; the inputs are kept
 # in FUZZ_BUILD_DIR/findings. Save one into fuzz/regressions under a name that says what
@@ -86,7 +88,27 @@ run() {
 }
 
 if [ $# -gt 0 ]; then
-  for target in "$@"; do run "$target" "$seconds"; done
+  # Side by side: each target's output goes to a file of its own, printed when it ends, and a
+  # target that found a problem leaves a mark, since the status of a background job is its own.
+  jobs=${FUZZ_JOBS:-$(nproc)}
+  running=0
+  finish_one() {
+    wait -n || true
+    running=$((running - 1))
+  }
+  for target in "$@"; do
+    [ "$running" -lt "$jobs" ] || finish_one
+    (
+      run "$target" "$seconds" >"$work/$target.out" 2>&1
+      [ "$status" = 0 ] || touch "$work/$target.failed"
+      cat "$work/$target.out"
+    ) &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do finish_one; done
+  for target in "$@"; do
+    [ ! -e "$work/$target.failed" ] || status=1
+  done
 else
   # Each its share of the time; the first takes what the rounding leaves.
   total=0
