@@ -16,6 +16,14 @@ namespace platform::detail {
 
 using NativeChar = NativeName::value_type;
 
+/// A path as the system takes it (on Windows a long one in its \\?\ form); nothing for a name
+/// that names no file (empty, or holding a NUL character). Allocates, and throws only when
+/// memory runs out.
+std::optional<NativeName> NativePath(std::u16string_view path);
+
+/// Whether the name holds a file, not a folder; links are followed.
+bool IsFile(const NativeName& native);
+
 /// What stands in the way of replacing a file by a new one.
 struct SaveTarget {
   NativeName name;  ///< the file to replace, links followed

@@ -27,7 +27,7 @@
 #include "utf8.h"
 
 namespace platform {
-namespace {
+namespace detail {
 
 // Paths become UTF-8 file names; a name holding NUL names no file.
 std::optional<std::string> NativePath(std::u16string_view path) {
@@ -36,6 +36,18 @@ std::optional<std::string> NativePath(std::u16string_view path) {
   utf8::AppendUtf8FromUtf16(path, out);
   return out;
 }
+
+bool IsFile(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace detail
+
+using detail::IsFile;
+using detail::NativePath;
+
+namespace {
 
 class Fd {
 public:
@@ -69,11 +81,6 @@ bool IsBlank(std::u16string_view s) {
 }
 
 // The checks and the deletion on a name already made native: none of them allocates.
-bool IsFile(const std::string& native) {
-  struct stat st;
-  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool DeleteExisting(const std::string& native) {
   struct stat st;
   if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
@@ -154,13 +161,6 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
 }
 
 }  // namespace
-
-bool FileExists(std::u16string_view path) try {
-  auto native = NativePath(path);
-  return native && IsFile(*native);
-} catch (...) {  // out of memory: as unusable or unreadable
-  return false;
-}
 
 bool DeleteFile(std::u16string_view path) try {
   if (IsBlank(path)) return false;

@@ -62,11 +62,22 @@ std::wstring LongForm(std::wstring name) {
   return L"\\\\?\\" + full;
 }
 
+}  // namespace
+
+namespace detail {
+
 // UTF-16 as the W functions take it; a name holding NUL names no file.
 std::optional<std::wstring> NativePath(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   return LongForm(std::wstring(path.begin(), path.end()));
 }
+
+}  // namespace detail
+
+using detail::IsFile;
+using detail::NativePath;
+
+namespace {
 
 class Handle {
 public:
@@ -134,7 +145,10 @@ bool IsReadOnly(const std::wstring& path) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// FileExists on a name already made native: it allocates nothing.
+}  // namespace
+
+namespace detail {
+
 bool IsFile(const std::wstring& native) {
   DWORD attributes = GetFileAttributesW(Wide(native));
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -148,6 +162,10 @@ bool IsFile(const std::wstring& native) {
   return h.valid() && GetFileInformationByHandle(h.get(), &info) &&
          !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+}  // namespace detail
+
+namespace {
 
 // The file a save replaces: the name itself, or the file a link leads to (the name the
 // system gives the opened file). Nothing when the name holds something else than a file:
@@ -184,13 +202,6 @@ std::optional<detail::SaveTarget> FileToReplace(std::wstring name) {
 }
 
 }  // namespace
-
-bool FileExists(std::u16string_view path) try {
-  auto native = NativePath(path);
-  return native && IsFile(*native);
-} catch (...) {  // out of memory: as unusable or unreadable
-  return false;
-}
 
 bool DeleteFile(std::u16string_view path) try {
   if (!IsUsableName(path)) return false;
