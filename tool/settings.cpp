@@ -2,6 +2,7 @@
 // five lines of UTF-8 with the mark, each ended by CR LF. The restored window position is then
 // corrected when it would leave the window where nobody can see it (keep_on_screen.cpp).
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,36 @@ constexpr std::size_t kLongestText = 256;
 void RestoreText(controls::Edit& edit, std::u16string_view text) {
   if (text.size() <= kLongestText) edit.SetText(std::u16string(text));
 }
+
+// One line of the file: what is saved in it, and how it is restored. Values are not checked
+// when read (the radio group clamps), but an overlong text is left out.
+struct SettingsLine {
+  std::u16string (*save)(const TForm1& form);
+  void (*restore)(TForm1& form, std::u16string_view line);
+};
+
+// The lines in file order; lines after the last are ignored.
+constexpr SettingsLine kSettingsLines[] = {
+    // the window's position: its left, then its top edge
+    {[](const TForm1& f) { return IntToText(f.Window.Left()); },
+     [](TForm1& f, std::u16string_view line) {
+       f.Window.SetLeft(support_detail::StrToIntView(line));
+     }},
+    {[](const TForm1& f) { return IntToText(f.Window.Top()); },
+     [](TForm1& f, std::u16string_view line) {
+       f.Window.SetTop(support_detail::StrToIntView(line));
+     }},
+    // the width's text, then the height's
+    {[](const TForm1& f) { return f.Edit1.Text(); },
+     [](TForm1& f, std::u16string_view line) { RestoreText(f.Edit1, line); }},
+    {[](const TForm1& f) { return f.Edit2.Text(); },
+     [](TForm1& f, std::u16string_view line) { RestoreText(f.Edit2, line); }},
+    // the placement's index, -1 for none
+    {[](const TForm1& f) { return IntToText(f.RadioGroup1.ItemIndex()); },
+     [](TForm1& f, std::u16string_view line) {
+       f.RadioGroup1.SetItemIndex(support_detail::StrToIntView(line));
+     }},
+};
 
 // How far into the file a settings file that is restored in full can reach: the mark, two
 // numbers, the two texts at their longest (three bytes a code unit in UTF-8), the placement,
@@ -73,39 +104,19 @@ void TForm1::ReadDatFile() {
   const std::string_view bytes =
       read->size() > kFarthestReach ? WholeLines(std::string_view(*read).substr(0, kFarthestReach))
                                     : std::string_view(*read);
-  // Each line takes effect as it is read; values are not checked (the radio group clamps),
-  // but an overlong text is left out.
-  int number = 0;
+  // Each line takes effect as it is read.
+  std::size_t number = 0;
   textfile::DecodeLines(bytes, [this, &number](std::u16string_view line) {
-    switch (++number) {
-      case 1:
-        Window.SetLeft(support_detail::StrToIntView(line));
-        break;
-      case 2:
-        Window.SetTop(support_detail::StrToIntView(line));
-        break;
-      case 3:
-        RestoreText(Edit1, line);
-        break;
-      case 4:
-        RestoreText(Edit2, line);
-        break;
-      case 5:
-        RadioGroup1.SetItemIndex(support_detail::StrToIntView(line));
-        break;
-      default:
-        break;  // lines after the fifth are ignored
-    }
+    if (number < std::size(kSettingsLines)) kSettingsLines[number].restore(*this, line);
+    ++number;
   });
 }
 
 void TForm1::SaveDatFile() {
   try {
     textfile::LineEncoder out(true);
-    for (const std::u16string& line :
-         {IntToText(Window.Left()), IntToText(Window.Top()), Edit1.Text(), Edit2.Text(),
-          IntToText(RadioGroup1.ItemIndex())}) {
-      out.Append(line);
+    for (const SettingsLine& line : kSettingsLines) {
+      out.Append(line.save(*this));
       out.EndLine();
     }
     // A failed save keeps the older file: it is never left half written, and its values are
