@@ -73,11 +73,12 @@ void TForm1::FormShow() {
   const std::u16string exe = platform::ExecutablePath();
   AppPath = FolderOf(exe);
   DatFile = ReplaceExtension(exe, u".dat");
+  TempFile = AppPath + kExchangeFile;
   OpenDatFile();
   OKflag = false;
   JG = std::make_unique<TJGdata>();
   // A real beyond the double range stops here: S_Init is skipped, the dialog still works.
-  JG->OpenTempFile(AppPath + u"JWC_TEMP.TXT");
+  JG->OpenTempFile(TempFile);
   JG->S_Init();
 }
 

@@ -13,8 +13,9 @@
 
 static_assert(kPlacements.size() == controls::RadioGroup::kCount, "one radio button per placement");
 
-/// The application title: the dialog's caption and the caption of every message box.
-inline constexpr char16_t kAppTitle[] = u"Tolvi - 矩形を作図";
+/// The exchange file's name: the host writes it beside the tool, which reads it at start and
+/// rewrites it after an accepted OK.
+inline constexpr char16_t kExchangeFile[] = u"JWC_TEMP.TXT";
 
 /// The rectangle's edges for width w, height h and a placement index: the chosen reference
 /// point (a corner, an edge's middle, the centre) lies on the origin. Index -1 (nothing
@@ -79,8 +80,9 @@ private:
   void KeepOnScreen();
   void WriteRectangle(TJGdata& jg);
 
-  std::u16string AppPath;  // executable's folder, with its trailing delimiter
-  std::u16string DatFile;  // the settings file
+  std::u16string AppPath;   // executable's folder, with its trailing delimiter
+  std::u16string DatFile;   // the settings file
+  std::u16string TempFile;  // the exchange file, beside the executable
   bool OKflag = false;     // true only after OK passed validation
 };
 

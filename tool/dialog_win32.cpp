@@ -14,11 +14,15 @@
 #include <utility>
 
 #include "Unit1.h"
+#include "dialog_design.h"
 #include "layout.h"
 #include "resource.h"
+#include "title.h"
 
 namespace {
 
+// The dialog's caption and the caption of every message box.
+constexpr wchar_t kAppTitle[] = L"" RECTANGLE_TITLE;
 constexpr wchar_t kClassName[] = L"RectangleDialog";
 constexpr COLORREF kBackground = RGB(192, 220, 192);
 constexpr wchar_t kFontFace[] = L"Tahoma";
@@ -31,54 +35,43 @@ constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 // Win32 wants wchar_t; on Windows it is the same 16-bit code unit as char16_t.
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-// One control of the dialog: its class, caption and styles. Where it goes is the layout's.
-struct ControlTemplate {
-  int id;
-  const wchar_t* className;
-  std::u16string_view caption;
+// What the window system makes of a control's kind: its class and styles.
+struct WindowClass {
+  const wchar_t* name;
   DWORD style;
   DWORD exStyle;
 };
 
-// Labels measure their caption and grow rather than wrap or clip it (as an auto-sized label
-// would).
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-// The frames lie below everything they surround and never paint over it.
-constexpr DWORD kFrame = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
-constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kRadio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
-
-ControlTemplate TemplateOf(int piece) {
-  using namespace layout;
-  if (piece >= kFirstPlacement && piece < kButton1) {
-    const int i = piece - kFirstPlacement;
-    return {IDC_RADIO_FIRST + i, L"BUTTON", kPlacements[static_cast<std::size_t>(i)].caption,
-            kRadio | (i == 0 ? DWORD{WS_GROUP} : 0), 0};
+WindowClass ClassOf(layout::Kind kind) {
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+  switch (kind) {
+    case layout::Kind::kFrame:
+      // Frames lie below everything they surround and never paint over it.
+      return {L"BUTTON", kChild | WS_CLIPSIBLINGS | BS_GROUPBOX, 0};
+    case layout::Kind::kLabel:
+      // Labels measure their caption and grow rather than wrap or clip it.
+      return {L"STATIC", kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+    case layout::Kind::kEdit:
+      return {L"EDIT", kChild | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case layout::Kind::kPushButton:
+      return {L"BUTTON", kChild | WS_TABSTOP, 0};
+    case layout::Kind::kRadioButton:
+      return {L"BUTTON", kChild | BS_AUTORADIOBUTTON, 0};
   }
-  switch (piece) {
-    case kGroupBox1:
-      return {IDC_GROUPBOX1, L"BUTTON", u"", kFrame, 0};
-    case kLabel1:
-      return {IDC_LABEL1, L"STATIC", u"横サイズ：", kLabel, 0};
-    case kEdit1:
-      return {IDC_EDIT1, L"EDIT", u"", kEdit | WS_GROUP, WS_EX_CLIENTEDGE};
-    case kLabel3:
-      return {IDC_LABEL3, L"STATIC", u"mm", kLabel, 0};
-    case kLabel2:
-      return {IDC_LABEL2, L"STATIC", u"縦サイズ：", kLabel, 0};
-    case kEdit2:
-      return {IDC_EDIT2, L"EDIT", u"", kEdit, WS_EX_CLIENTEDGE};
-    case kLabel4:
-      return {IDC_LABEL4, L"STATIC", u"mm", kLabel, 0};
-    case kRadioGroup1:
-      return {IDC_RADIOGROUP1, L"BUTTON", u"配置モード", kFrame, 0};
-    case kButton1:
-      return {IDOK, L"BUTTON", u"ＯＫ (&Y)", kButton | WS_GROUP | BS_DEFPUSHBUTTON, 0};
-    default:
-      return {IDCANCEL, L"BUTTON", u"キャンセル (&N)", kButton, 0};
-  }
+  return {};  // not reached: every kind has its case
 }
+
+// The window style of a control of the design.
+DWORD StyleOf(const layout::Control& c) {
+  DWORD style = ClassOf(c.kind).style;
+  if (c.style & layout::kStartsGroup) style |= WS_GROUP;
+  if (c.style & layout::kDefaultButton) style |= BS_DEFPUSHBUTTON;
+  return style;
+}
+
+static_assert(layout::kControls[layout::kButton1].id == IDOK &&
+                  layout::kControls[layout::kButton2].id == IDCANCEL,
+              "OK and Cancel carry the identifiers the dialog manager gives Enter and Escape");
 
 // A function of user32 that older systems (and older Wine) lack, or nullptr.
 template <class Function>
@@ -226,20 +219,20 @@ bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
 
 bool MainWindow::CreateMainWindow(HINSTANCE instance) {
   // Sized by the layout once the window knows its DPI.
-  return CreateWindowExW(kExStyle, kClassName, Wide(kAppTitle), kStyle, 0, 0, 0, 0, nullptr,
+  return CreateWindowExW(kExStyle, kClassName, kAppTitle, kStyle, 0, 0, 0, 0, nullptr,
                          nullptr, instance, this) != nullptr;
 }
 
 bool MainWindow::CreateControls(HINSTANCE instance) {
   // Creation order is the tab order: width, height, placement, OK, Cancel.
-  for (int piece = 0; piece < layout::kPieceCount; ++piece) {
-    const ControlTemplate templ = TemplateOf(piece);
-    const std::u16string caption(templ.caption);
+  for (const layout::Control& c : layout::kControls) {
+    const std::u16string caption(c.caption);
+    const WindowClass wc = ClassOf(c.kind);
     HWND control =
-        CreateWindowExW(templ.exStyle, templ.className, Wide(caption), templ.style, 0, 0, 0, 0, hwnd_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(templ.id)), instance, nullptr);
+        CreateWindowExW(wc.exStyle, wc.name, Wide(caption), StyleOf(c), 0, 0, 0, 0, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
     if (control == nullptr) return false;
-    pieces_[static_cast<std::size_t>(piece)] = control;
+    pieces_[static_cast<std::size_t>(c.piece)] = control;
   }
   for (const int frame : {layout::kRadioGroup1, layout::kGroupBox1}) {
     SetWindowPos(pieces_[frame], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -275,12 +268,11 @@ bool MainWindow::LayOutControls(int dpi, const RECT* suggested) {
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  for (int piece = 0; piece < layout::kPieceCount; ++piece) {
-    HWND control = pieces_[static_cast<std::size_t>(piece)];
-    RECT r = ToRect(l.pieces[static_cast<std::size_t>(piece)]);
-    const ControlTemplate templ = TemplateOf(piece);
-    if (templ.style == kLabel) {
-      r.right = std::max(r.right, r.left + TextExtent(hwnd_, font, templ.caption).cx);
+  for (const layout::Control& c : layout::kControls) {
+    HWND control = pieces_[static_cast<std::size_t>(c.piece)];
+    RECT r = ToRect(l.pieces[static_cast<std::size_t>(c.piece)]);
+    if (c.kind == layout::Kind::kLabel) {
+      r.right = std::max(r.right, r.left + TextExtent(hwnd_, font, c.caption).cx);
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -471,5 +463,5 @@ void MainWindow::ShowBox(const std::u16string& text, UINT type) {
     heldBoxes_.push_back({text, type});
     return;
   }
-  MessageBoxW(hwnd_, Wide(text), Wide(kAppTitle), type);
+  MessageBoxW(hwnd_, Wide(text), kAppTitle, type);
 }

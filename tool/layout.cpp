@@ -8,28 +8,10 @@ namespace layout {
 
 namespace {
 
-struct Box {
-  int left, top, width, height;
-};
-
-// The design, at 96 DPI.
+// The rest of the design, at 96 DPI (the controls' boxes are in dialog_design.h).
 namespace design {
 constexpr int kFontHeight = 13;
-constexpr int kClientWidth = 249;
-constexpr int kClientHeight = 182;
-constexpr int kPanelTop = 141;  // the button strip fills the client area below this line
 constexpr int kTextHeight = 16;
-// The two size labels hold five full-width characters of the 13-pixel font: 65 pixels.
-constexpr Box kLabel1 = {8, 8, 65, 16};
-constexpr Box kEdit1 = {80, 4, 129, 21};
-constexpr Box kLabel3 = {215, 6, 22, 16};
-constexpr Box kLabel2 = {8, 32, 65, 16};
-constexpr Box kEdit2 = {80, 28, 129, 21};
-constexpr Box kLabel4 = {215, 31, 22, 16};
-constexpr Box kRadioGroup1 = {8, 56, 229, 73};
-// In the button strip, from its top edge.
-constexpr Box kButton1 = {4, 4, 85, 35};
-constexpr Box kButton2 = {100, 4, 130, 35};
 // Inside the placement group: room beside and below the buttons, the gap under its caption,
 // and the buttons' indent from its left edge.
 constexpr int kGroupSpareWidth = 10;
@@ -69,27 +51,22 @@ int FontHeight(int dpi) {
 DialogLayout LayOutDialog(int dpi, int textHeight) {
   DialogLayout l{};
   l.fontHeight = FontHeight(dpi);
-  l.clientWidth = Scale(design::kClientWidth, dpi);
-  l.clientHeight = Scale(design::kClientHeight, dpi);
-  // The frame fills the client area above the strip, the strip the rest of it: derived from
-  // one scaled line, the two always meet and reach the window's edges.
-  const int panelTop = Scale(design::kPanelTop, dpi);
+  l.clientWidth = Scale(kDesignClientWidth, dpi);
+  l.clientHeight = Scale(kDesignClientHeight, dpi);
+  // The strip fills the client area below its top edge, the frame (its box ends at that
+  // edge) the rest of it: derived from one scaled line, the two always meet and reach the
+  // window's edges.
+  const int panelTop = Scale(kDesignStripTop, dpi);
   l.panel1 = {0, panelTop, l.clientWidth, l.clientHeight};
-  l.pieces[kGroupBox1] = {0, 0, l.clientWidth, panelTop};
-  l.pieces[kLabel1] = Scaled(design::kLabel1, dpi);
-  l.pieces[kEdit1] = Scaled(design::kEdit1, dpi);
-  l.pieces[kLabel3] = Scaled(design::kLabel3, dpi);
-  l.pieces[kLabel2] = Scaled(design::kLabel2, dpi);
-  l.pieces[kEdit2] = Scaled(design::kEdit2, dpi);
-  l.pieces[kLabel4] = Scaled(design::kLabel4, dpi);
-  l.pieces[kButton1] = Scaled(design::kButton1, dpi, panelTop);
-  l.pieces[kButton2] = Scaled(design::kButton2, dpi, panelTop);
+  for (const Control& c : kControls) {
+    if (c.origin == Origin::kClient) l.pieces[c.piece] = Scaled(c.box, dpi);
+    if (c.origin == Origin::kStrip) l.pieces[c.piece] = Scaled(c.box, dpi, panelTop);
+  }
 
   // Each column and row starts at its share of the room, so that rounding never adds up
   // across the grid. At 96 DPI with lines 16 pixels high: buttons of 73 x 17 at rows 17, 34
   // and 51 of the group, columns 16, 89 and 162 of the window.
-  const controls::Rect group = Scaled(design::kRadioGroup1, dpi);
-  l.pieces[kRadioGroup1] = group;
+  const controls::Rect group = l.pieces[kRadioGroup1];
   if (textHeight <= 0) textHeight = Scale(design::kTextHeight, dpi);
   const int across = group.Width() - Scale(design::kGroupSpareWidth, dpi);
   const int down = std::max(0, group.Height() - textHeight - Scale(design::kGroupSpareHeight, dpi));

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "controls.h"
-#include "placement.h"
+#include "dialog_design.h"
 
 namespace layout {
 
@@ -20,23 +20,6 @@ int Scale(int pixels, int dpi);
 /// The character height of the dialog's font (Tahoma, 13 pixels at 96 DPI) at dpi, rounded
 /// down: 19 at 144 DPI.
 int FontHeight(int dpi);
-
-/// The dialog's controls in creation order, which is also the tab order (width, height,
-/// placement, OK, Cancel); the nine placement buttons follow the group in item order.
-enum Piece : int {
-  kGroupBox1,
-  kLabel1,
-  kEdit1,
-  kLabel3,
-  kLabel2,
-  kEdit2,
-  kLabel4,
-  kRadioGroup1,
-  kFirstPlacement,
-  kButton1 = kFirstPlacement + static_cast<int>(kPlacements.size()),
-  kButton2,
-  kPieceCount
-};
 
 struct DialogLayout {
   int fontHeight;  ///< character height of the dialog's font, in pixels

@@ -1,12 +1,15 @@
 // The rectangle written into the exchange file after an accepted OK.
 #include <cstddef>
+#include <string>
 
 #include "MyFunc.h"
 #include "Unit1.h"
 
 namespace {
 // The library reports nothing; the user learns from the tool why the host draws nothing.
-constexpr char16_t kSaveFailedMessage[] = u"矩形を JWC_TEMP.TXT に書き込めませんでした。";
+std::u16string SaveFailedMessage() {
+  return u"矩形を " + std::u16string(kExchangeFile) + u" に書き込めませんでした。";
+}
 }  // namespace
 
 RectangleEdges PlaceRectangle(double w, double h, int placement) {
@@ -36,5 +39,5 @@ void TForm1::WriteRectangle(TJGdata& jg) {
   jg.S_Line(r.right, r.bottom, r.right, r.top);
   jg.S_Line(r.right, r.top, r.left, r.top);
   jg.S_Line(r.left, r.top, r.left, r.bottom);
-  if (!jg.SaveTempFile(AppPath + u"JWC_TEMP.TXT")) Window.ShowError(kSaveFailedMessage);
+  if (!jg.SaveTempFile(TempFile)) Window.ShowError(SaveFailedMessage());
 }
