@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "record_fields.h"
 #include "test_access.h"
 
 namespace fuzz_checks {
@@ -60,8 +62,22 @@ void ExpectList(const List& list, int count, const char* what) {
   Expect(count >= 0 && static_cast<size_t>(count) <= list.size(), what);
 }
 
+/// Every real in v (a real, a struct through its fields, or a table of either) is finite and
+/// survives the text round trip.
+template <class T>
+void ExpectReals(const T& v) {
+  if constexpr (std::is_same_v<T, double>) {
+    ExpectRoundTrip(v);
+  } else if constexpr (HasRecordFields<T>) {
+    ForEachField(v, [](std::string_view, const auto& field) { ExpectReals(field); });
+  } else if constexpr (requires { v.begin(); } && !std::is_same_v<T, std::u16string>) {
+    for (const auto& e : v) ExpectReals(e);
+  }
+}
+
 /// Counts, storage and the arrival-order list agree; the working layer is a table index;
-/// every stored real is finite and survives the text round trip.
+/// every stored real (of the object's values, its text types, index points and every
+/// entity of every kind) is finite and survives the text round trip.
 inline void ExpectConsistent(const TJGdata& d) {
   ForEachKind([&](auto kind) {
     using K = decltype(kind);
@@ -86,42 +102,29 @@ inline void ExpectConsistent(const TJGdata& d) {
   Expect(d.CurLGrp >= 0 && d.CurLGrp <= 15 && d.CurLay >= 0 && d.CurLay <= 15,
          "current layer group and layer 0..15");
 
-  for (int i = 0; i < d.EntLineN; ++i) {
-    const TJwwEntLine& l = d.EntLine[i];
-    for (double v : {l.x1, l.y1, l.x2, l.y2}) ExpectRoundTrip(v);
-  }
-  for (int i = 0; i < d.EntArcN; ++i) {
-    const TJwwEntArc& a = d.EntArc[i];
-    for (double v : {a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}) ExpectRoundTrip(v);
-  }
-  for (int i = 0; i < d.EntTextN; ++i) {
-    const TJwwEntText& t = d.EntText[i];
-    for (double v : {t.mw, t.mh, t.md, t.x1, t.y1, t.x2, t.y2}) ExpectRoundTrip(v);
-  }
-  for (int i = 0; i < d.EntSldGN; ++i) ExpectRoundTrip(d.EntSldG[i].ri);
-  for (double v : d.LGrpScale) ExpectRoundTrip(v);
-  for (double v : {d.Jikukaku, d.ZumenXsize, d.ZumenYsize, d.AreaX1, d.AreaY2}) ExpectRoundTrip(v);
+  ExpectReals(d);
+  ExpectReals(d.Mojisyu);
+  ExpectReals(d.IPoints);
+  ForEachKind([&](auto kind) {
+    using K = decltype(kind);
+    const auto& list = d.*K::list;
+    for (int i = 0; i < d.*K::count; ++i) ExpectReals(list[static_cast<size_t>(i)]);
+  });
 }
 
-/// Whether two loads left the same values: header values, tables, current values, index
-/// points, the pending dimension line and the entity store (EntNo and every list up to its
-/// count), compared with ==. MojiCode (the encoding found) and the output state are not.
+/// Whether two loads left the same values: every value of the object's field table (header
+/// values, tables, current values, the pending dimension line, the output counts), the text
+/// types, the index points and the entity store (EntNo and every list up to its count),
+/// compared with ==. MojiCode is not: it is the encoding found, which twins differ in.
 inline bool SameLoad(const TJGdata& a, const TJGdata& b) {
   const auto samePrefix = [](const auto& x, int nx, const auto& y, int ny) {
     return nx == ny && std::equal(x.begin(), x.begin() + nx, y.begin());
   };
-  bool same = a.Jikukaku == b.Jikukaku && a.ZumenFile == b.ZumenFile &&
-              a.ZumenXsize == b.ZumenXsize && a.ZumenYsize == b.ZumenYsize && a.Zusun == b.Zusun &&
-              a.LGrpScale == b.LGrpScale && a.Mojisyu == b.Mojisyu && a.RGB == b.RGB &&
-              a.AreaX1 == b.AreaX1 && a.AreaY1 == b.AreaY1 && a.AreaX2 == b.AreaX2 &&
-              a.AreaY2 == b.AreaY2 && a.WidF == b.WidF && a.CurLGrp == b.CurLGrp &&
-              a.CurLay == b.CurLay && a.CurCol == b.CurCol && a.CurLtp == b.CurLtp &&
-              a.CurWid == b.CurWid && a.CurMjs == b.CurMjs && a.CurMjsW == b.CurMjsW &&
-              a.CurMjsH == b.CurMjsH && a.CurMjsD == b.CurMjsD && a.CurMjsC == b.CurMjsC &&
-              a.CurFont == b.CurFont && a.IPoints == b.IPoints && a.IPointN == b.IPointN &&
-              a.LGrpStat == b.LGrpStat && a.LGrpName == b.LGrpName && a.LayStat == b.LayStat &&
-              a.LayName == b.LayName && a.EntSunLine == b.EntSunLine &&
+  bool same = a.Mojisyu == b.Mojisyu && a.IPoints == b.IPoints &&
               samePrefix(a.EntNo, a.EntN, b.EntNo, b.EntN);
+  ForEachFieldRow<TJGdata>([&](const auto& row) {
+    if (row.name != "MojiCode") same = same && a.*row.member == b.*row.member;
+  });
   ForEachKind([&](auto kind) {
     using K = decltype(kind);
     same = same && samePrefix(a.*K::list, a.*K::count, b.*K::list, b.*K::count);

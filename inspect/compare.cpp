@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "entity_kinds.h"
+#include "record_fields.h"
 #include "record_json.h"
-#include "records.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void Add(Hasher& h, const T& v) {
   } else if constexpr (std::is_arithmetic_v<T>) {
     h.Word(static_cast<std::uint64_t>(v));
   } else {
-    Fields(v, [&](const char*, const auto& member) { Add(h, member); });
+    ForEachField(v, [&](std::string_view, const auto& member) { Add(h, member); });
   }
 }
 

@@ -6,11 +6,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "load.h"
-#include "records.h"
+#include "record_fields.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -23,7 +24,7 @@ template <class T>
 struct IsSequence<std::vector<T>> : std::true_type {};
 }  // namespace record_json_detail
 
-/// A value, a table or a record (recursively, through Fields) as JSON; texts as UTF-8.
+/// A value, a table or a record (recursively, through its fields) as JSON; texts as UTF-8.
 template <class T>
 Json ToJson(const T& v) {
   if constexpr (std::is_same_v<T, std::u16string>) {
@@ -36,7 +37,9 @@ Json ToJson(const T& v) {
     return a;
   } else {
     Json o = Json::object();
-    Fields(v, [&](const char* name, const auto& member) { o[name] = ToJson(member); });
+    ForEachField(v, [&](std::string_view name, const auto& member) {
+      o[std::string(name)] = ToJson(member);
+    });
     return o;
   }
 }

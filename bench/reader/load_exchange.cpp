@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
+#include "record_fields.h"
 
 namespace {
 
@@ -35,38 +39,33 @@ std::u16string FromUtf8(const std::string& s) {
   return out;
 }
 
-double Sum(const TJwwEntAttr& a) {
-  return a.IPNo + a.LGrp + a.Lay + a.Col + a.Ltp + a.Wid + a.Attr;
+// Adds every value in v: numbers as they are, texts by their length and last unit, structs
+// through their fields, tables entry by entry.
+template <class T>
+void Add(double& sum, const T& v) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    sum += static_cast<double>(v);
+  } else if constexpr (std::is_same_v<T, std::u16string>) {
+    sum += static_cast<double>(v.size());
+    if (!v.empty()) sum += v.back();
+  } else if constexpr (HasRecordFields<T>) {
+    ForEachField(v, [&](std::string_view, const auto& field) { Add(sum, field); });
+  } else {
+    for (const auto& e : v) Add(sum, e);
+  }
 }
 
+// Every loaded value: the object's values and tables, and every entity of every kind.
 double Checksum(const TJGdata& d) {
   double s = 0.0;
-  for (int i = 0; i < d.EntN; ++i) s += d.EntNo[i].yn * 3.0 + d.EntNo[i].no;
-  for (int i = 0; i < d.EntLineN; ++i) {
-    const auto& r = d.EntLine[i];
-    s += Sum(r.att) + r.CrvNo + r.x1 + r.y1 + r.x2 + r.y2;
-  }
-  for (int i = 0; i < d.EntCircN; ++i) s += d.EntCirc[i].cx + d.EntCirc[i].cr;
-  for (int i = 0; i < d.EntArcN; ++i) s += d.EntArc[i].cx + d.EntArc[i].ea + d.EntArc[i].ka;
-  for (int i = 0; i < d.EntTextN; ++i) {
-    const auto& t = d.EntText[i];
-    s += Sum(t.att) + t.no + t.cc + t.cn + t.mw + t.x1 + t.y2;
-    s += static_cast<double>(t.st.size() + t.fo.size());
-    if (!t.st.empty()) s += t.st.back();
-  }
-  for (int i = 0; i < d.EntPntN; ++i) s += d.EntPnt[i].px;
-  for (int i = 0; i < d.EntMarkN; ++i) s += d.EntMark[i].bai + d.EntMark[i].cod;
-  for (int i = 0; i < d.EntDimN; ++i) s += d.EntDim[i].lin.x2 + d.EntDim[i].txt.st.size();
-  for (int i = 0; i < d.EntBlkN; ++i) s += d.EntBlk[i].px + d.EntBlk[i].nam.size();
-  for (int i = 0; i < d.EntSld2N; ++i) s += d.EntSld2[i].Color + d.EntSld2[i].y2;
-  for (int i = 0; i < d.EntSld3N; ++i) s += d.EntSld3[i].y3;
-  for (int i = 0; i < d.EntSld4N; ++i) s += d.EntSld4[i].y4;
-  for (int i = 0; i < d.EntSldCN; ++i) s += d.EntSldC[i].da + d.EntSldC[i].fl;
-  for (int i = 0; i < d.EntSldEN; ++i) s += d.EntSldE[i].da + d.EntSldE[i].fl;
-  for (int i = 0; i < d.EntSldON; ++i) s += d.EntSldO[i].ri;
-  for (int i = 0; i < d.EntSldGN; ++i) s += d.EntSldG[i].ri;
-  for (int i = 1; i <= 99 && i < static_cast<int>(d.IPoints.size()); ++i) s += d.IPoints[i].x;
-  s += d.CurLGrp + d.CurLay + d.CurCol + d.CurLtp + d.CurWid + d.CurMjs + d.ZumenFile.size();
+  Add(s, d);
+  Add(s, d.Mojisyu);
+  Add(s, d.IPoints);
+  for (int i = 0; i < d.EntN; ++i) Add(s, d.EntNo[static_cast<std::size_t>(i)]);
+  ForEachKind([&](auto kind) {
+    using K = decltype(kind);
+    for (int i = 0; i < d.*K::count; ++i) Add(s, (d.*K::list)[static_cast<std::size_t>(i)]);
+  });
   return s;
 }
 

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "record_fields.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -32,15 +35,22 @@ int main(int argc, char** argv) {
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::printf("%s", saved.c_str());
 
-  // The saved file read back: its two lines, met by the walk over the store.
+  // The saved file read back: its two lines, met by the walk over the store, their ends
+  // found by field name.
   TJGdata again;
   again.OpenTempFile(name);
   int lines = 0;
-  ForEachEntity(again, [&](entity_kind::Code kind, const auto&) {
+  double y2 = 0;
+  ForEachEntity(again, [&](entity_kind::Code kind, const auto& e) {
     if (EntityKindName(kind) == "line") ++lines;
+    ForEachField(e, [&](std::string_view field, const auto& value) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, double>) {
+        if (field == "y2") y2 += value;
+      }
+    });
   });
   return saved.find("\n100 0 100 50\r\n") != std::string::npos &&
-                 saved.find("lc5\r\n") != std::string::npos && lines == 2
+                 saved.find("lc5\r\n") != std::string::npos && lines == 2 && y2 == 50
              ? 0
              : 1;
 }

@@ -13,7 +13,7 @@
 #include "entity_kinds.h"
 #include "keys.h"
 #include "load.h"
-#include "records.h"
+#include "record_fields.h"
 
 namespace {
 
@@ -137,10 +137,11 @@ void FromJson(const Json& j, T& v) {
     ASSERT_EQ(j.size(), v.size());
     for (std::size_t i = 0; i < v.size(); ++i) FromJson(j[i], v[i]);
   } else {
-    Fields(v, [&](const char* name, auto& member) {
+    ForEachField(v, [&](std::string_view name, auto& member) {
       SCOPED_TRACE(name);
-      ASSERT_TRUE(j.contains(name));
-      FromJson(j[name], member);
+      const std::string key(name);
+      ASSERT_TRUE(j.contains(key));
+      FromJson(j[key], member);
     });
   }
 }
@@ -159,10 +160,10 @@ TEST(InspectDump, ReadBackGivesTheLoadedObject) {
     const Json d = Json::parse(out.Text());
 
     // Every field by name: the read-back value equals the loaded one.
-    Fields(jg, [&](const char* field, const auto& loaded) {
+    ForEachField(jg, [&](std::string_view field, const auto& loaded) {
       SCOPED_TRACE(field);
       std::remove_cvref_t<decltype(loaded)> back{};
-      FromJson(d["values"][field], back);
+      FromJson(d["values"][std::string(field)], back);
       EXPECT_TRUE(back == loaded);
     });
     for (int k = 1; k <= 10; ++k) {

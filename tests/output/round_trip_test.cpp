@@ -5,12 +5,14 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "record_fields.h"
 
 namespace {
 
@@ -62,15 +64,27 @@ protected:
   }
 };
 
-/// Layer group, layer, line type, width and attribute bits; the colour apart, since texts,
-/// points and solids take theirs elsewhere.
-void ExpectPlacing(const TJwwEntAttr& got, const Attributes& a) {
-  EXPECT_EQ(got.LGrp, a.lgrp);
-  EXPECT_EQ(got.Lay, a.lay);
-  EXPECT_EQ(got.Ltp, a.ltp);
-  EXPECT_EQ(got.Wid, a.wid);
-  EXPECT_EQ(got.Attr, a.attr);
-  EXPECT_EQ(got.IPNo, 0);
+/// What the reader gives back for attributes a sent before an entity, with the colour the
+/// entity takes (its own, its text type's, the point or solid colour), and no index point.
+TJwwEntAttr Placed(const Attributes& a, int col) {
+  return {.IPNo = 0, .LGrp = a.lgrp, .Lay = a.lay, .Col = col, .Ltp = a.ltp, .Wid = a.wid,
+          .Attr = a.attr};
+}
+
+/// Every field of got equals that of want, member structs field by field, so that a
+/// difference names its field.
+template <class R>
+void ExpectFields(const R& got, const R& want) {
+  ForEachFieldRow<R>([&](const auto& row) {
+    SCOPED_TRACE(std::string(row.name));
+    const auto& g = got.*row.member;
+    const auto& w = want.*row.member;
+    if constexpr (HasRecordFields<std::remove_cvref_t<decltype(g)>>) {
+      ExpectFields(g, w);
+    } else {
+      EXPECT_EQ(g, w);
+    }
+  });
 }
 
 const Attributes kA{10, 15, 5, 3, 2, 1 | 16};  // "lgA", "lyF", "z1" and "z5"
@@ -81,14 +95,8 @@ TEST_F(RoundTrip, Line) {
   out.S_Line(x1, y1, x2, y2);
   SaveAndRead();
   ExpectOnly(entity_kind::Line);
-  const TJwwEntLine& l = in.EntLine[0];
-  ExpectPlacing(l.att, kA);
-  EXPECT_EQ(l.att.Col, 5);
-  EXPECT_EQ(l.CrvNo, 0);
-  EXPECT_EQ(l.x1, Written(x1));
-  EXPECT_EQ(l.y1, Written(y1));
-  EXPECT_EQ(l.x2, Written(x2));
-  EXPECT_EQ(l.y2, Written(y2));
+  ExpectFields(in.EntLine[0], {.att = Placed(kA, 5), .CrvNo = 0, .x1 = Written(x1),
+                               .y1 = Written(y1), .x2 = Written(x2), .y2 = Written(y2)});
 }
 
 TEST_F(RoundTrip, PolylineIsOneCurve) {
@@ -123,22 +131,11 @@ TEST_F(RoundTrip, CircleAndArc) {
   ASSERT_EQ(in.EntN, 2);
   EXPECT_EQ(in.EntNo[0].yn, entity_kind::Circle);
   EXPECT_EQ(in.EntNo[1].yn, entity_kind::Arc);
-  const TJwwEntCircle& c = in.EntCirc[0];
-  ExpectPlacing(c.att, kA);
-  EXPECT_EQ(c.att.Col, 5);
-  EXPECT_EQ(c.cx, 1.25);
-  EXPECT_EQ(c.cy, -3);
-  EXPECT_EQ(c.cr, Written(1.0 / 7));
-  const TJwwEntArc& r = in.EntArc[0];
-  EXPECT_EQ(r.att.Attr, 2);
-  EXPECT_EQ(r.att.Col, 5);
-  EXPECT_EQ(r.cx, 4);
-  EXPECT_EQ(r.cy, 5);
-  EXPECT_EQ(r.cr, 6);
-  EXPECT_EQ(r.sa, Written(1.0 / 3));
-  EXPECT_EQ(r.ea, 359.9);
-  EXPECT_EQ(r.he, -0.5);
-  EXPECT_EQ(r.ka, 30);
+  ExpectFields(in.EntCirc[0], {.att = Placed(kA, 5), .cx = 1.25, .cy = -3, .cr = Written(1.0 / 7)});
+  Attributes bits2 = kA;
+  bits2.attr = 2;
+  ExpectFields(in.EntArc[0], {.att = Placed(bits2, 5), .cx = 4, .cy = 5, .cr = 6,
+                              .sa = Written(1.0 / 3), .ea = 359.9, .he = -0.5, .ka = 30});
 }
 
 TEST_F(RoundTrip, TextOfEveryKind) {
@@ -166,24 +163,15 @@ TEST_F(RoundTrip, TextOfEveryKind) {
     ASSERT_EQ(r.EntTextN, 11);
     for (int no = 0; no <= 10; ++no) {
       SCOPED_TRACE(no);
-      const TJwwEntText& t = r.EntText[static_cast<std::size_t>(no)];
       EXPECT_EQ(r.EntNo[static_cast<std::size_t>(no)].yn, entity_kind::Text);
-      EXPECT_EQ(t.no, no == 10 ? 0 : no);  // kind 10 is written "ch"
-      EXPECT_EQ(t.att.LGrp, 2);
-      EXPECT_EQ(t.att.Lay, 3);
-      EXPECT_EQ(t.cc, 4);
-      EXPECT_EQ(t.cn, 3);
       // The reading object's text type 3, at its defaults.
-      EXPECT_EQ(t.mw, r.Mojisyu[3].mw);
-      EXPECT_EQ(t.mh, r.Mojisyu[3].mh);
-      EXPECT_EQ(t.md, r.Mojisyu[3].md);
-      EXPECT_EQ(t.att.Col, r.Mojisyu[3].mc);
-      EXPECT_EQ(t.x1, no);
-      EXPECT_EQ(t.y1, Written(1.0 / 3));
-      EXPECT_EQ(t.x2, 0.5);
-      EXPECT_EQ(t.y2, -2);
-      EXPECT_EQ(t.fo, u"<ＭＳ 明朝>");
-      EXPECT_EQ(t.st, st);
+      const TJwwMojisyu& type3 = r.Mojisyu[3];
+      ExpectFields(r.EntText[static_cast<std::size_t>(no)],
+                   {.att = Placed({.lgrp = 2, .lay = 3}, type3.mc),
+                    .no = no == 10 ? 0 : no,  // kind 10 is written "ch"
+                    .cc = 4, .cn = 3, .mw = type3.mw, .mh = type3.mh, .md = type3.md,
+                    .x1 = static_cast<double>(no), .y1 = Written(1.0 / 3), .x2 = 0.5, .y2 = -2,
+                    .fo = u"<ＭＳ 明朝>", .st = st});
     }
   }
 }
@@ -194,17 +182,11 @@ TEST_F(RoundTrip, TextOfTheFreeType) {
   out.S_Text(7, 0, 0, 1, 0, u"A");
   SaveAndRead();
   ExpectOnly(entity_kind::Text);
-  const TJwwEntText& t = in.EntText[0];
-  ExpectPlacing(t.att, kA);
-  EXPECT_EQ(t.no, 7);
-  EXPECT_EQ(t.cn, 0);
-  EXPECT_EQ(t.mw, 2.5);
-  EXPECT_EQ(t.mh, Written(1.0 / 3));
-  EXPECT_EQ(t.md, 0.25);
-  EXPECT_EQ(t.att.Col, 7);
-  EXPECT_EQ(t.cc, 0);
-  EXPECT_EQ(t.fo, u"<ＭＳ ゴシック>");  // no font record: the reader's default
-  EXPECT_EQ(t.st, u"A");
+  ExpectFields(in.EntText[0], {.att = Placed(kA, 7), .no = 7, .cc = 0, .cn = 0, .mw = 2.5,
+                               .mh = Written(1.0 / 3), .md = 0.25, .x1 = 0, .y1 = 0, .x2 = 1,
+                               .y2 = 0,
+                               .fo = u"<ＭＳ ゴシック>",  // no font record: the reader's default
+                               .st = u"A"});
 }
 
 TEST_F(RoundTrip, PointAndMark) {
@@ -218,21 +200,14 @@ TEST_F(RoundTrip, PointAndMark) {
   EXPECT_EQ(in.EntNo[0].yn, entity_kind::Point);
   EXPECT_EQ(in.EntNo[1].yn, entity_kind::Mark);
   EXPECT_EQ(in.EntNo[2].yn, entity_kind::Mark);
-  const TJwwEntPnt& p = in.EntPnt[0];
-  ExpectPlacing(p.att, kA);
-  EXPECT_EQ(p.att.Col, 7);
-  EXPECT_EQ(p.px, Written(1.0 / 3));
-  EXPECT_EQ(p.py, -4);
-  const TJwwEntMark& m = in.EntMark[0];
-  EXPECT_EQ(m.att.Col, 7);
-  EXPECT_EQ(m.att.Attr, 0);
-  EXPECT_EQ(m.px, 5);
-  EXPECT_EQ(m.py, 6);
-  EXPECT_EQ(m.bai, 1);
-  EXPECT_EQ(m.ang, 45.5);
-  EXPECT_EQ(m.cod, -3);
-  EXPECT_EQ(in.EntMark[1].bai, 2);
-  EXPECT_EQ(in.EntMark[1].cod, -7);
+  ExpectFields(in.EntPnt[0], {.att = Placed(kA, 7), .px = Written(1.0 / 3), .py = -4});
+  // The attribute bits went with the point.
+  Attributes noBits = kA;
+  noBits.attr = 0;
+  ExpectFields(in.EntMark[0],
+               {.att = Placed(noBits, 7), .px = 5, .py = 6, .bai = 1, .ang = 45.5, .cod = -3});
+  ExpectFields(in.EntMark[1],
+               {.att = Placed(noBits, 7), .px = 5, .py = 6, .bai = 2, .ang = 0, .cod = -7});
 }
 
 TEST_F(RoundTrip, Dimension) {
@@ -251,25 +226,14 @@ TEST_F(RoundTrip, Dimension) {
   const TJwwEntDim& d = in.EntDim[0];
   // The dimension line, read first, takes the attribute bits; the dimension and its text
   // come after them.
-  ExpectPlacing(d.lin.att, kA);
   Attributes noBits = kA;
   noBits.attr = 0;
-  ExpectPlacing(d.att, noBits);
-  ExpectPlacing(d.txt.att, noBits);
-  EXPECT_EQ(d.lin.att.Col, 5);
-  EXPECT_EQ(d.lin.CrvNo, 0);
-  EXPECT_EQ(d.lin.x1, 0);
-  EXPECT_EQ(d.lin.y1, 0);
-  EXPECT_EQ(d.lin.x2, 3);
-  EXPECT_EQ(d.lin.y2, 4);
-  EXPECT_EQ(d.txt.no, 2);
-  EXPECT_EQ(d.txt.cn, 5);
-  EXPECT_EQ(d.txt.att.Col, in.Mojisyu[5].mc);
-  EXPECT_EQ(d.txt.x1, 1.5);
-  EXPECT_EQ(d.txt.y1, 2.5);
-  EXPECT_EQ(d.txt.x2, 0.6);
-  EXPECT_EQ(d.txt.y2, 0.8);
-  EXPECT_EQ(d.txt.st, u"5");
+  const TJwwMojisyu& type5 = in.Mojisyu[5];
+  ExpectFields(d, {.att = Placed(noBits, 5),
+                   .lin = {.att = Placed(kA, 5), .CrvNo = 0, .x1 = 0, .y1 = 0, .x2 = 3, .y2 = 4},
+                   .txt = {.att = Placed(noBits, type5.mc), .no = 2, .cc = 0, .cn = 5,
+                           .mw = type5.mw, .mh = type5.mh, .md = type5.md, .x1 = 1.5, .y1 = 2.5,
+                           .x2 = 0.6, .y2 = 0.8, .fo = u"<ＭＳ ゴシック>", .st = u"5"}});
   EXPECT_EQ(in.EntDim[1].txt.st, u"0.3333333333");
   EXPECT_EQ(in.EntDim[1].lin.x2, Written(1.0 / 3));
   EXPECT_EQ(in.EntDim[1].lin.att.Attr, 0);
@@ -295,61 +259,29 @@ TEST_F(RoundTrip, SolidsOfEveryKind) {
                        entity_kind::SolidO, entity_kind::SolidG};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(in.EntNo[static_cast<std::size_t>(i)].yn, kinds[i]);
 
-  const TJwwEntSld2& s2 = in.EntSld2[0];
-  ExpectPlacing(s2.att, kA);
-  EXPECT_EQ(s2.att.Col, 10);
-  EXPECT_EQ(s2.Color, rgb);
-  EXPECT_EQ(s2.x2, Written(1.0 / 3));
-  EXPECT_EQ(s2.y2, 1);
-
+  // The attribute bits went with the first solid.
+  Attributes noBits = kA;
+  noBits.attr = 0;
+  const TJwwEntAttr att = Placed(noBits, 10);
+  ExpectFields(in.EntSld2[0], {.att = Placed(kA, 10), .Color = rgb, .x1 = 0, .y1 = 0,
+                               .x2 = Written(1.0 / 3), .y2 = 1});
   ASSERT_EQ(in.EntSld3N, 2);
-  const TJwwEntSld3& s3 = in.EntSld3[0];
-  EXPECT_EQ(s3.Color, rgb);
-  EXPECT_EQ(s3.att.Col, 10);
-  EXPECT_EQ(s3.att.Attr, 0);
-  EXPECT_EQ(s3.x2, 1);
-  EXPECT_EQ(s3.y3, 1);
-  const TJwwEntSld3& t = in.EntSld3[1];
-  EXPECT_EQ(t.x1, 0);
-  EXPECT_EQ(t.y1, 0);
-  EXPECT_EQ(t.x2, 2);
-  EXPECT_EQ(t.y2, 2);
-  EXPECT_EQ(t.x3, 0);
-  EXPECT_EQ(t.y3, 2);
-
-  const TJwwEntSld4& s4 = in.EntSld4[0];
-  EXPECT_EQ(s4.Color, rgb);
-  EXPECT_EQ(s4.x3, 2);
-  EXPECT_EQ(s4.y3, 2);
-  EXPECT_EQ(s4.x4, 0);
-  EXPECT_EQ(s4.y4, 2);
-
-  const TJwwEntSldC& c = in.EntSldC[0];
-  EXPECT_EQ(c.Color, rgb);
-  EXPECT_EQ(c.att.Col, 10);
-  EXPECT_EQ(c.cx, 1);
-  EXPECT_EQ(c.cy, 2);
-  EXPECT_EQ(c.cr, 3);
-  EXPECT_EQ(c.he, 0.5);
-  EXPECT_EQ(c.ka, 15);
-  EXPECT_EQ(c.sa, 10);
-  EXPECT_EQ(c.da, 80);
-  EXPECT_EQ(c.fl, 5);
-  EXPECT_EQ(in.EntSldE[0].fl, 100);
-  EXPECT_EQ(in.EntSldE[0].da, 360);
-  EXPECT_EQ(in.EntSldE[0].Color, rgb);
-
-  const TJwwEntSldD& o = in.EntSldO[0];
-  EXPECT_EQ(o.Color, rgb);
-  EXPECT_EQ(o.cr, 10);
-  EXPECT_EQ(o.ri, 9.9);
-  const TJwwEntSldD& g = in.EntSldG[0];
-  EXPECT_EQ(g.Color, MakeRGB(1, 2, 3));
-  EXPECT_EQ(g.att.Col, 10);
-  EXPECT_EQ(g.cx, -1);
-  EXPECT_EQ(g.he, 2);
-  EXPECT_EQ(g.ka, 30);
-  EXPECT_EQ(g.ri, Written(1.0 / 3));
+  ExpectFields(in.EntSld3[0],
+               {.att = att, .Color = rgb, .x1 = 0, .y1 = 0, .x2 = 1, .y2 = 0, .x3 = 0, .y3 = 1});
+  // The four corners with P1 = P2: the triangle P1, P3, P4.
+  ExpectFields(in.EntSld3[1],
+               {.att = att, .Color = rgb, .x1 = 0, .y1 = 0, .x2 = 2, .y2 = 2, .x3 = 0, .y3 = 2});
+  ExpectFields(in.EntSld4[0], {.att = att, .Color = rgb, .x1 = 0, .y1 = 0, .x2 = 2, .y2 = 0,
+                               .x3 = 2, .y3 = 2, .x4 = 0, .y4 = 2});
+  ExpectFields(in.EntSldC[0], {.att = att, .Color = rgb, .cx = 1, .cy = 2, .cr = 3, .he = 0.5,
+                               .ka = 15, .sa = 10, .da = 80, .fl = 5});
+  ExpectFields(in.EntSldE[0], {.att = att, .Color = rgb, .cx = 1, .cy = 2, .cr = 3, .he = 1,
+                               .ka = 0, .sa = 0, .da = 360, .fl = 100});
+  ExpectFields(in.EntSldO[0], {.att = att, .Color = rgb, .cx = 1, .cy = 2, .cr = 10, .he = 1,
+                               .ka = 0, .sa = 0, .da = 90, .ri = 9.9});
+  ExpectFields(in.EntSldG[0], {.att = att, .Color = MakeRGB(1, 2, 3), .cx = -1, .cy = -2,
+                               .cr = 10, .he = 2, .ka = 30, .sa = 0, .da = 360,
+                               .ri = Written(1.0 / 3)});
 }
 
 // A font and a comment that end in a double quote stay on their own lines in the file and
