@@ -20,7 +20,7 @@ namespace {
 
 struct AnyValue {
   template <class T>
-  operator T() const;  // NOLINT: only named in unevaluated initialisers
+  operator T() const;  // declared only: named in unevaluated initialisers
 };
 
 template <class R, std::size_t... I>
