@@ -64,9 +64,17 @@ struct TJwwIndPoint {
   bool flg = false;  ///< the point was given
   double x = 0.0;
   double y = 0.0;
-  int sta = 0;  ///< suffix kind 0..4
+  int sta = 0;  ///< suffix kind 0..4: the index in kSuffixes
   bool operator==(const TJwwIndPoint&) const = default;
+
+  /// The suffix after an "hp" record's number, by suffix kind ("hp7ci" is kind 3); kind 0
+  /// has none.
+  static constexpr std::array<std::u16string_view, 5> kSuffixes = {u"", u"-", u"ln", u"ci", u"ch"};
 };
+
+/// The index of layer lay of layer group lgrp in LayStat and LayName: lgrp * 16 + lay
+/// (0..255 for the groups and layers 0..15).
+constexpr int LayerIndex(int lgrp, int lay) { return lgrp * 16 + lay; }
 
 struct TJwwEntLine {
   TJwwEntAttr att;
@@ -186,6 +194,7 @@ struct RecordReader;   // the record reader's effects (reader.cpp)
 struct StoredEntities;  // how the reader and the building commands store an entity
 struct Reemission;      // the per-entity steps of S_EntAll and S_EntAllp
 class ReadWatch;        // the observer of a checking load (read_check.h)
+struct TextType;        // a text type with the free type's values (command_rules.h)
 }  // namespace exchange_detail
 
 class TJGdata {
@@ -235,8 +244,8 @@ public:
   bool WidF = false;  ///< the file held an "lw" record; S_Wid writes only then
   std::vector<int> LGrpStat;
   std::vector<std::u16string> LGrpName;
-  std::vector<int> LayStat;             ///< index LGrp * 16 + Lay
-  std::vector<std::u16string> LayName;  ///< index LGrp * 16 + Lay
+  std::vector<int> LayStat;             ///< index LayerIndex(LGrp, Lay)
+  std::vector<std::u16string> LayName;  ///< index LayerIndex(LGrp, Lay)
   int EntN = 0;
   std::vector<TJwwEntNo> EntNo;
   int EntLineN = 0;
@@ -548,6 +557,8 @@ private:
   void AddEntNo(int kind, int position);
   /// Fills att from the attribute state in force.
   void GetCurAttr(TJwwEntAttr& att);
+  /// The free text type's values in force (w_MjsW, w_MjsH, w_MjsD, w_MjsC) become t's.
+  void SetFreeMjs(const exchange_detail::TextType& t);
   /// OpenTempFile, telling watch (when not null) what the reader finds. Returns false when
   /// the file is missing or cannot be read, or memory ran out (the object is then reset).
   bool LoadTempFile(const std::u16string& fn, exchange_detail::ReadWatch* watch);

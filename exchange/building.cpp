@@ -38,15 +38,19 @@ void TJGdata::A_Ltp(int ltp, int mode) {
 
 void TJGdata::A_Wid(int wid) { w_Wid = rules::CheckedWidth(wid, CurWid); }
 
+void TJGdata::SetFreeMjs(const rules::TextType& t) {
+  w_MjsW = t.mw;
+  w_MjsH = t.mh;
+  w_MjsD = t.md;
+  w_MjsC = t.col;
+}
+
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
   if (mode == 1) col = MapColNo(col);
   const rules::TextType t = rules::CheckedTextType({mjs, mw, mh, md, col}, *this);
   // The free type's values are kept whatever the type: texts use them while the type in
   // force is outside 1..10.
-  w_MjsW = t.mw;
-  w_MjsH = t.mh;
-  w_MjsD = t.md;
-  w_MjsC = t.col;
+  SetFreeMjs(t);
   w_Mjs = t.mjs;
   aCol = ColNoToRGB(t.col);
 }
@@ -120,7 +124,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   lin.x2 = lx2;
   lin.y2 = ly2;
   // The same text as the output command writes for a blank m: (0, 0)-(3, 4) gives "5".
-  const std::u16string text = rules::IsBlank(m) ? rules::MeasuredLength(lx1, ly1, lx2, ly2) : m;
+  const std::u16string text =
+      rules::StripsToNothing(m) ? rules::MeasuredLength(lx1, ly1, lx2, ly2) : m;
   Stored::AddDimension(*this, lin, Given(tx1, ty1, tx2, ty2), text);
 }
 
@@ -136,14 +141,10 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-  const std::array<double, 4> x{ax1, ax2, ax3, ax4}, y{ay1, ay2, ay3, ay4};
-  const rules::SolidCorners c = rules::Solid4Corners(x, y);
-  if (c.count == 3) {
-    const int i = c.at[0], j = c.at[1], k = c.at[2];
-    A_Solid3(x[i], y[i], x[j], y[j], x[k], y[k]);  // all its checks, kind 10
-  } else if (c.count == 4) {
+  // Three corners kept make a three-point solid, kind 10.
+  rules::PassSolid4(*this, &TJGdata::A_Solid3, {ax1, ax2, ax3, ax4}, {ay1, ay2, ay3, ay4}, [&] {
     Stored::AddSolid4(*this, Given(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4));
-  }
+  });
 }
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,

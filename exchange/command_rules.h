@@ -98,6 +98,21 @@ inline SolidCorners Solid4Corners(const std::array<double, 4>& x, const std::arr
   return {4, {0, 1, 2, 3}};
 }
 
+/// A four-point solid as Solid4Corners decides: the three corners it keeps go to solid3 (a
+/// member of d taking three points, which checks them as it checks any), all four to four(),
+/// and nothing anywhere when it keeps none.
+template <class Four>
+void PassSolid4(TJGdata& d, void (TJGdata::*solid3)(double, double, double, double, double, double),
+                const std::array<double, 4>& x, const std::array<double, 4>& y, Four four) {
+  const SolidCorners c = Solid4Corners(x, y);
+  if (c.count == 3) {
+    const int i = c.at[0], j = c.at[1], k = c.at[2];
+    (d.*solid3)(x[i], y[i], x[j], y[j], x[k], y[k]);
+  } else if (c.count == 4) {
+    four();
+  }
+}
+
 /// A mark code outside -7..11 is -3.
 inline int CheckedMarkCode(int cod) { return (cod < -7 || cod > 11) ? -3 : cod; }
 
@@ -142,13 +157,14 @@ inline TextType CheckedTextType(const TextType& given, const TJGdata& d) {
   return {0, d.CurMjsW, d.CurMjsH, d.CurMjsD, d.CurMjsC};
 }
 
-/// Nothing but half-width and full-width blanks and control characters.
-inline bool IsBlank(const std::u16string& m) { return StripBlanks(m).empty(); }
+/// Nothing but half-width and full-width blanks and control characters: StripBlanks leaves
+/// nothing of it.
+inline bool StripsToNothing(const std::u16string& m) { return StripBlanks(m).empty(); }
 
 /// A text (the last of the predicates above): its direction (x2, y2) is zero, or it holds
 /// blanks only.
 inline bool TextDegenerate(double x2, double y2, const std::u16string& m) {
-  return (NearZero(x2) && NearZero(y2)) || IsBlank(m);
+  return (NearZero(x2) && NearZero(y2)) || StripsToNothing(m);
 }
 
 /// The automatic dimension text: the length of the dimension line rounded half up to a

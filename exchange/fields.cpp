@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "JwwGaibu.h"
 #include "number_syntax.h"
+#include "record_keywords.h"
 
 namespace exchange_detail {
 
@@ -65,30 +67,33 @@ void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest) 
 }
 
 IndexRef CutHp(std::u16string_view field0) {
-  // Suffixes in search order; the kind is the position in this list plus one.
-  constexpr std::u16string_view kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
+  // The suffixes are looked for in the order of their kinds.
+  const auto& suffixes = TJwwIndPoint::kSuffixes;
   IndexRef ref;
   std::size_t cut = field0.size();
-  for (int k = 0; k < 4; ++k) {
-    const std::size_t at = field0.find(kSuffixes[k]);
+  for (int k = 1; k < static_cast<int>(suffixes.size()); ++k) {
+    const std::size_t at = field0.find(suffixes[static_cast<std::size_t>(k)]);
     if (at != std::u16string_view::npos) {
       cut = at;
-      ref.kind = k + 1;
+      ref.kind = k;
     }
   }
   // "hp12-ln": "ln" is found last, so the number is "12-", which reads as 0.
-  ref.number = cut > 2 ? field0.substr(2, cut - 2) : std::u16string_view();
+  const std::size_t from = keyword::kIPoint.size();
+  ref.number = cut > from ? field0.substr(from, cut - from) : std::u16string_view();
   return ref;
 }
 
 std::u16string_view CutHhp(std::u16string_view field0) {
-  constexpr std::u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
+  // Every suffix but "-", in the order of their kinds.
+  const auto& suffixes = TJwwIndPoint::kSuffixes;
+  const std::size_t from = keyword::kIPNo.size();
   std::size_t cut = field0.size();
-  for (const std::u16string_view suffix : kSuffixes) {
-    const std::size_t at = field0.find(suffix);
-    if (at != std::u16string_view::npos && at >= 3) cut = at;
+  for (std::size_t k = 2; k < suffixes.size(); ++k) {
+    const std::size_t at = field0.find(suffixes[k]);
+    if (at != std::u16string_view::npos && at >= from) cut = at;
   }
-  return cut > 3 ? field0.substr(3, cut - 3) : std::u16string_view();
+  return cut > from ? field0.substr(from, cut - from) : std::u16string_view();
 }
 
 int CutHexDigit(std::u16string_view field0) {

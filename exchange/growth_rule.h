@@ -23,9 +23,7 @@ inline void CountUp(int& count) {
 
 /// The storage length the rule gives a count: 0 for 0, then the smallest multiple of 1000
 /// that holds it (1..1000: 1000, 1001..2000: 2000, ...).
-inline std::size_t GrowthLength(int count) {
-  return (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
-}
+constexpr std::size_t GrowthLength(std::size_t count) { return (count + 999) / 1000 * 1000; }
 
 /// Appends one fresh element to list under the growth rule and returns it: count goes up
 /// by one, and when the new count divided by 1000 leaves 1 the storage becomes count + 999
@@ -41,7 +39,7 @@ T& GrowAppend(std::vector<T>& list, int& count) {
   if (need % 1000 == 1 || list.size() < need) {
     // The second test only fires on storage released by DataFree while the counts stay:
     // it restores the rule's length instead of writing past the end.
-    list.resize(GrowthLength(count + 1));
+    list.resize(GrowthLength(need));
   }
   ++count;  // only once the storage is there
   return list[need - 1];

@@ -10,6 +10,7 @@
 
 #include "JwwGaibu.h"
 #include "platform.h"
+#include "record_keywords.h"
 #include "textfile.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     // Only the first t_MemN entries count; after DataFree the storage may be shorter.
     const int n = std::min(t_MemN, static_cast<int>(t_Mem.size()));
     if (n <= 0) {
-      out.Append(u"hq");
+      out.Append(exchange_detail::keyword::kEmptyOutput);
       out.EndLine();
     }
     for (int i = 0; i < n; ++i) {

@@ -2,16 +2,20 @@
 // finished lines to the output buffer through SendMem; the attribute commands append only
 // what the host has not been told yet (change suppression by emit-next flag and last value).
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "JwwGaibu.h"
 #include "command_rules.h"
-#include "record_text.h"
 #include "growth_rule.h"
+#include "record_keywords.h"
+#include "record_text.h"
 
 namespace {
 
+namespace keyword = exchange_detail::keyword;
 using exchange_detail::LineRecord;
 using exchange_detail::OnOneLine;
 using exchange_detail::Record;
@@ -56,6 +60,12 @@ std::u16string Keyed(std::u16string_view keyword, const std::u16string& value) {
   return std::u16string(keyword) + value;
 }
 
+/// The solid colour's record: the "lc" record of its line colour with the RGB value,
+/// "lc10 7212414".
+std::u16string SolidColourRecord(int rgb) {
+  return Keyed(keyword::kCol, IntToText(keyword::kSolidColour) + u' ' + IntToText(rgb));
+}
+
 }  // namespace
 
 void TJGdata::S_Init() {
@@ -77,26 +87,28 @@ void TJGdata::S_Init() {
   w_SlCol = 0;
 }
 
-void TJGdata::S_Comment(const std::u16string& s) { SendRecord(*this, u"h#" + OnOneLine(s)); }
+void TJGdata::S_Comment(const std::u16string& s) {
+  SendRecord(*this, std::u16string(keyword::kComment) + OnOneLine(s));
+}
 
-void TJGdata::S_Area() { SendMem(Record(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
+void TJGdata::S_Area() { SendMem(Record(keyword::kArea, {AreaX1, AreaY1, AreaX2, AreaY2})); }
 
 void TJGdata::S_LGrp(int lgrp) {
   if (SendIfForcedOrChanged(*this, w_FlgLGrp, w_LGrp, lgrp,
-                            [](int v) { return Keyed(u"lg", HexText(v)); })) {
+                            [](int v) { return Keyed(keyword::kLGrp, HexText(v)); })) {
     w_FlgLay = true;  // a new layer group: the layer must be told again
   }
 }
 
 void TJGdata::S_Lay(int lay) {
   SendIfForcedOrChanged(*this, w_FlgLay, w_Lay, lay,
-                        [](int v) { return Keyed(u"ly", HexText(v)); });
+                        [](int v) { return Keyed(keyword::kLay, HexText(v)); });
 }
 
 void TJGdata::S_Col(int col, int mode) {
   if (mode == 1) col = MapColNo(col);
   if (SendIfForcedOrChanged(*this, w_FlgCol, w_Col, col,
-                            [](int v) { return Keyed(u"lc", IntToText(v)); })) {
+                            [](int v) { return Keyed(keyword::kCol, IntToText(v)); })) {
     w_FlgSCol = false;
   }
 }
@@ -104,13 +116,13 @@ void TJGdata::S_Col(int col, int mode) {
 void TJGdata::S_Ltp(int ltp, int mode) {
   if (mode == 1) ltp = MapLtpNo(ltp);
   SendIfForcedOrChanged(*this, w_FlgLtp, w_Ltp, ltp,
-                        [](int v) { return Keyed(u"lt", IntToText(v)); });
+                        [](int v) { return Keyed(keyword::kLtp, IntToText(v)); });
 }
 
 void TJGdata::S_Wid(int wid) {
   if (!WidF) return;  // the host sent no "lw": it is not told widths at all
   SendIfForcedOrChanged(*this, w_FlgWid, w_Wid, exchange_detail::CheckedWidth(wid, CurWid),
-                        [](int v) { return Keyed(u"lw", IntToText(v)); });
+                        [](int v) { return Keyed(keyword::kWid, IntToText(v)); });
 }
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
@@ -122,14 +134,12 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
       t.mjs == 0 && (t.mw != w_MjsW || t.mh != w_MjsH || t.md != w_MjsD || t.col != w_MjsC);
   if (!w_FlgMjs && t.mjs == w_Mjs && !freeChanged) return;
   if (t.mjs != 0) {
-    SendMem(Keyed(u"cn", IntToText(t.mjs)));
+    SendMem(Keyed(keyword::kMjs, IntToText(t.mjs)));
   } else {
     // "cn0 2.5 2.5 0 2": the colour goes through the real form too.
-    SendMem(Record(u"cn0", {t.mw, t.mh, t.md, static_cast<double>(t.col)}));
-    w_MjsW = t.mw;
-    w_MjsH = t.mh;
-    w_MjsD = t.md;
-    w_MjsC = t.col;
+    SendMem(
+        Record(Keyed(keyword::kMjs, IntToText(0)), {t.mw, t.mh, t.md, static_cast<double>(t.col)}));
+    SetFreeMjs(t);
   }
   w_Mjs = t.mjs;
   w_FlgMjs = false;
@@ -137,45 +147,43 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 
 void TJGdata::S_Mbs(int mbs) {
   SendIfForcedOrChanged(*this, w_FlgMbs, w_Mbs, exchange_detail::CheckedMbs(mbs),
-                        [](int v) { return Keyed(u"cc", IntToText(v)); });
+                        [](int v) { return Keyed(keyword::kMbs, IntToText(v)); });
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
   const std::u16string t = OnOneLine(exchange_detail::FontOrCurrent(fnt, *this));
-  // cn"$name: the quote keeps blanks in the name.
   SendIfForcedOrChanged(*this, w_FlgFont, w_Font, t,
-                        [](const std::u16string& v) { return Keyed(u"cn\"$", v); });
+                        [](const std::u16string& v) { return keyword::FontRecord(v); });
 }
 
 void TJGdata::S_PCol(int col, int mode) {
   if (mode == 1) col = MapColNo(col);
   SendIfForcedOrChanged(*this, w_FlgPCol, w_PtCol, col,
-                        [](int v) { return Keyed(u"pn", IntToText(v)); });
+                        [](int v) { return Keyed(keyword::kPtCol, IntToText(v)); });
 }
 
 void TJGdata::S_SCol(int col) {
   col = exchange_detail::CheckedRGB(col);
   // The solid colour is line colour 10: resend also when the line colour is not 10 now.
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(Keyed(u"lc10 ", IntToText(col)));
+  if (!w_FlgCol && w_Col == keyword::kSolidColour && !w_FlgSCol && col == w_SlCol) return;
+  SendMem(SolidColourRecord(col));
   w_SlCol = col;
   w_FlgSCol = false;
-  w_Col = 10;
+  w_Col = keyword::kSolidColour;
   w_FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(int r, int g, int b) {
   // Unlike S_SCol, the line colour state is neither tested nor changed.
   SendIfForcedOrChanged(*this, w_FlgSCol, w_SlCol, exchange_detail::RGBOfComponents(r, g, b),
-                        [](int v) { return Keyed(u"lc10 ", IntToText(v)); });
+                        [](int v) { return SolidColourRecord(v); });
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  if (at4 && !at5) SendMem(u"z4");  // "z4" and "z5" never come from one call
-  if (at5) SendMem(u"z5");
+  const std::array<bool, 5> bits = {at1, at2, at3, at4 && !at5, at5};  // never "z4" with "z5"
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    if (bits[i]) SendMem(std::u16string(keyword::kAttrBits[i]));
+  }
 }
 
 void TJGdata::S_Attr(int att) {
@@ -191,9 +199,9 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   SendMem(LineRecord(x1, y1, x2, y2));
 }
 
-void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+void TJGdata::S_PLineStart() { SendMem(std::u16string(keyword::kPLine)); }
 
-void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+void TJGdata::S_PLineEnd() { SendMem(std::u16string(keyword::kGroupEnd)); }
 
 void TJGdata::S_PLine() {
   // Bounded by the storage too, so a count left behind by DataFree cannot read past it.

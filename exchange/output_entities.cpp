@@ -7,15 +7,16 @@
 
 #include "JwwGaibu.h"
 #include "command_rules.h"
+#include "record_keywords.h"
 #include "record_text.h"
-#include "text_kinds.h"
 
 namespace {
 
 namespace rules = exchange_detail;
-using exchange_detail::IsBlank;
+namespace keyword = exchange_detail::keyword;
 using exchange_detail::OnOneLine;
 using exchange_detail::Record;
+using exchange_detail::StripsToNothing;
 
 }  // namespace
 
@@ -27,21 +28,21 @@ std::u16string exchange_detail::MeasuredLength(double lx1, double ly1, double lx
   return FloatToText(std::isinf(steps) && !std::isinf(d) ? d : steps * kTolerance);
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(Record(u"pt", {x, y})); }
+void TJGdata::S_Ten(double x, double y) { SendMem(Record(keyword::kPoint, {x, y})); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
-  SendMem(Record(u"pt", {x, y, exchange_detail::NonZeroRatio(bai), ang}) + u' ' +
+  SendMem(Record(keyword::kPoint, {x, y, exchange_detail::NonZeroRatio(bai), ang}) + u' ' +
           IntToText(exchange_detail::CheckedMarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (rules::CircleDegenerate(r)) return;
-  SendMem(Record(u"ci", {x, y, r}));
+  SendMem(Record(keyword::kCircle, {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (rules::ArcDegenerate(r, h)) return;
-  SendMem(Record(u"ci", {x, y, r, sa, ea, h, ka}));
+  SendMem(Record(keyword::kCircle, {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
@@ -54,56 +55,52 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
                     double tx2, double ty2, const std::u16string& m) {
   if (rules::DimensionDegenerate(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   const std::u16string text =
-      IsBlank(m) ? exchange_detail::MeasuredLength(lx1, ly1, lx2, ly2) : OnOneLine(m);
-  SendMem(u"msg");
+      StripsToNothing(m) ? exchange_detail::MeasuredLength(lx1, ly1, lx2, ly2) : OnOneLine(m);
+  SendMem(std::u16string(keyword::kMsg));
   SendMem(exchange_detail::LineRecord(lx1, ly1, lx2, ly2));
   // A dimension text is always a "cs" record, whatever text type is current.
-  SendMem(exchange_detail::TextHead(exchange_detail::TextKeyword(2), tx1, ty1, tx2, ty2));
+  SendMem(exchange_detail::TextHead(exchange_detail::TextKeyword(keyword::kDimensionTextKind), tx1,
+                                    ty1, tx2, ty2));
   SendMem(text);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (rules::Solid2Degenerate(x1, y1, x2, y2)) return;
-  SendMem(Record(u"sl", {x1, y1, x2, y2}));
+  SendMem(Record(keyword::kSolid, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (rules::Solid3Degenerate(x1, y1, x2, y2, x3, y3)) return;
-  SendMem(Record(u"sl", {x1, y1, x2, y2, x3, y3}));
+  SendMem(Record(keyword::kSolid, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-  const std::array<double, 4> x{x1, x2, x3, x4}, y{y1, y2, y3, y4};
-  const exchange_detail::SolidCorners c = exchange_detail::Solid4Corners(x, y);
-  if (c.count == 3) {
-    const int i = c.at[0], j = c.at[1], k = c.at[2];
-    S_Solid3(x[i], y[i], x[j], y[j], x[k], y[k]);
-  } else if (c.count == 4) {
-    SendMem(Record(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}));
-  }
+  rules::PassSolid4(*this, &TJGdata::S_Solid3, {x1, x2, x3, x4}, {y1, y2, y3, y4}, [&] {
+    SendMem(Record(keyword::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
+  });
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
   if (rules::SolidCDegenerate(r, h, cod)) return;
-  SendMem(Record(u"sc", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
+  SendMem(Record(keyword::kSolidC, {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
   if (rules::SolidEDegenerate(r, h, cod)) return;
-  SendMem(Record(u"se", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
+  SendMem(Record(keyword::kSolidE, {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (rules::RingDegenerate(r, h, ri)) return;
-  SendMem(Record(u"so", {x, y, r, h, ka, sa, da, ri}));
+  SendMem(Record(keyword::kSolidO, {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (rules::RingDegenerate(r, h, ri)) return;
-  SendMem(Record(u"sg", {x, y, r, h, ka, sa, da, ri}));
+  SendMem(Record(keyword::kSolidG, {x, y, r, h, ka, sa, da, ri}));
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
@@ -13,10 +14,11 @@
 
 #include "JwwGaibu.h"
 #include "fields.h"
+#include "growth_rule.h"
 #include "number_syntax.h"
 #include "read_watch.h"
+#include "record_keywords.h"
 #include "stored_entities.h"
-#include "text_kinds.h"
 #include "textfile.h"
 
 namespace exchange_detail {
@@ -39,6 +41,51 @@ struct CountTest {
 constexpr CountTest AnyCount() { return {1, Fields::kMaxFields}; }
 constexpr CountTest AtLeast(int n) { return {n, Fields::kMaxFields}; }
 constexpr CountTest Exactly(int n) { return {n, n}; }
+
+// The kinds of entity a rule can store, one bit per kind code.
+class KindSet {
+public:
+  constexpr KindSet() = default;
+  constexpr KindSet(std::initializer_list<entity_kind::Code> kinds) {
+    for (const entity_kind::Code kind : kinds) bits_ |= static_cast<unsigned short>(1U << kind);
+  }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr bool Has(int kind) const { return ((bits_ >> kind) & 1U) != 0; }
+  // The highest kind code: for an "sl" row the solid of all the points given, since the
+  // solids of fewer points have the lower codes.
+  constexpr int Highest() const {
+    int kind = -1;
+    for (int k = 0; k <= entity_kind::kLast; ++k) {
+      if (Has(k)) kind = k;
+    }
+    return kind;
+  }
+
+private:
+  unsigned short bits_ = 0;
+};
+static_assert(entity_kind::kLast < 16, "a kind set holds the codes 0 to 15");
+static_assert(entity_kind::Solid2 < entity_kind::Solid3 &&
+                  entity_kind::Solid3 < entity_kind::Solid4,
+              "KindSet::Highest takes the solid of the most points");
+
+// What a checking load reports after a rule has applied, beyond what its reads report.
+enum class Watch : unsigned char {
+  None,
+  HexDigit,       // "lg", "ly": the digit after the keyword, read as hexadecimal
+  CcDigit,        // "cc": the digit 0 to 8 after the keyword
+  IndexPoint,     // "hp": its number
+  IndexNumber,    // "hhp": its number, for the next entity
+  RGBValues,      // "hrgb": values beyond the table
+  FontCut,        // "cn$": a name cut short
+  SolidReduced,   // "sl": stored as a solid of fewer points than given
+  DimensionLine,  // the bare line record after "msg": held for the dimension
+  Dimension,      // a text record: a "cs" text after "msg" made a dimension
+};
+
+// What a rule does to an open dimension ("msg" up to its "cs" text). Storing an entity
+// ends it too, but for the bare line record it holds.
+enum class DimensionStep : unsigned char { Keep, Open, End };
 
 // A checking load watches every conversion; a plain load has no watch.
 double R(const Fields& f, int k) {
@@ -112,7 +159,9 @@ struct RecordReader {
   static void ReadNothing(TJGdata&, const Fields&) {}
 
   // Header values.
-  static void ReadZumenFile(TJGdata& d, const Fields& f) { d.ZumenFile = f[0].substr(5); }
+  static void ReadZumenFile(TJGdata& d, const Fields& f) {
+    d.ZumenFile = f[0].substr(keyword::kZumenFile.size());
+  }
   static void ReadJikukaku(TJGdata& d, const Fields& f) { d.Jikukaku = R(f, 1); }
   static void ReadLGrpScale(TJGdata& d, const Fields& f) {
     for (int k = 1; k <= 16; ++k) d.LGrpScale[k - 1] = R(f, k);
@@ -152,7 +201,7 @@ struct RecordReader {
     return (d.w_LGrp >= 0 && d.w_LGrp < 16) ? d.w_LGrp : -1;
   }
   static int LayIndex(const TJGdata& d) {
-    return (LGrpIndex(d) >= 0 && d.w_Lay >= 0 && d.w_Lay < 16) ? d.w_LGrp * 16 + d.w_Lay : -1;
+    return (LGrpIndex(d) >= 0 && d.w_Lay >= 0 && d.w_Lay < 16) ? LayerIndex(d.w_LGrp, d.w_Lay) : -1;
   }
   template <class T>
   static void Store(std::vector<T>& table, int index, T value) {
@@ -188,7 +237,7 @@ struct RecordReader {
   static void ReadCol(TJGdata& d, const Fields& f) {
     const int c = RestAsInt(f);
     TakeValue(d.w_FlgCol, d.CurCol, d.w_Col, c);
-    if (c == 10 && f.Count() >= 2) d.w_SlCol = I(f, 1);  // "lc10 7212414": the solid colour
+    if (c == keyword::kSolidColour && f.Count() >= 2) d.w_SlCol = I(f, 1);
     d.w_CrvFl = false;
   }
   static void ReadLtp(TJGdata& d, const Fields& f) {
@@ -201,7 +250,7 @@ struct RecordReader {
     d.WidF = true;
   }
   static void ReadFont(TJGdata& d, const Fields& f) {
-    const std::u16string_view font = FontName(f[0].substr(3));  // written as cn"$name
+    const std::u16string_view font = FontName(f[0].substr(keyword::kFont.size()));
     if (d.CurFont.empty()) d.CurFont = font;
     d.w_Font = font;
     d.w_CrvFl = false;
@@ -292,7 +341,7 @@ struct RecordReader {
   }
   static void ReadText(TJGdata& d, const Fields& f) {
     const int kind = TextKindOf(f[0]);
-    if (d.w_DimFl && kind == 2) {
+    if (d.w_DimFl && kind == keyword::kDimensionTextKind) {
       // "msg", a bare line record (held in EntSunLine), then this "cs" text record.
       Stored::AddDimension(d, d.EntSunLine, FieldReals{f}, f[5]);
     } else {
@@ -397,65 +446,79 @@ struct RecordRule {
   Match how;
   CountTest count;
   RecordReader::Effect apply;
+  KindSet stores = {};  // the kinds of entity it can store
+  Watch watch = Watch::None;
+  DimensionStep dimension = DimensionStep::Keep;
 };
 
 using RR = RecordReader;
+namespace kw = keyword;
+namespace ek = entity_kind;
 
 // The decision list: the first row whose match and count both hold is applied. A row
 // whose keyword matches but whose count does not lets the search go on ("ci 1 2 3 4 5 6"
 // is no circle and no arc; "pt 1 2 3" is neither point nor mark, so it ends as a bare
-// line record).
+// line record). The columns after the effect serve the checking load (watch) and the
+// counting pass of a large file (stores, dimension).
+// clang-format off
 constexpr RecordRule kRules[] = {
-    {u"h#", Match::Prefix, AnyCount(), RR::ReadNothing},          // first: a comment holds anything
+    {kw::kComment, Match::Prefix, AnyCount(), RR::ReadNothing},  // first: a comment holds anything
     // The name records next: a name may contain "file=" ("lgnprofile=x") and stays whole.
-    {u"lgn", Match::Prefix, AnyCount(), RR::ReadLGrpName},       // before "lg": "lg" is its prefix
-    {u"lyn", Match::Prefix, AnyCount(), RR::ReadLayName},        // before "ly"
-    {u"cn$", Match::Prefix, AnyCount(), RR::ReadFont},           // before "cn"
-    {u"file=", Match::Contains, AnyCount(), RR::ReadZumenFile},  // any other field 0
-    {u"hk", Match::Whole, AtLeast(2), RR::ReadJikukaku},
-    {u"hs", Match::Whole, AtLeast(17), RR::ReadLGrpScale},
-    {u"hzs", Match::Whole, AtLeast(3), RR::ReadZumenSize},
-    {u"hcw", Match::Whole, AtLeast(11), RR::ReadMojisyuW},
-    {u"hch", Match::Whole, AtLeast(11), RR::ReadMojisyuH},
-    {u"hcd", Match::Whole, AtLeast(11), RR::ReadMojisyuD},
-    {u"hcc", Match::Whole, AtLeast(11), RR::ReadMojisyuC},
-    {u"bz", Match::Whole, AnyCount(), RR::ReadZusun},
-    {u"hn", Match::Whole, AtLeast(5), RR::ReadArea},
-    {u"hrgb", Match::Whole, AtLeast(9), RR::ReadRGB},
-    {u"hq", Match::Whole, Exactly(1), RR::ReadNothing},
-    {u"lg", Match::Prefix, AnyCount(), RR::ReadLGrp},
-    {u"ly", Match::Prefix, AnyCount(), RR::ReadLay},
-    {u"lc", Match::Prefix, AnyCount(), RR::ReadCol},
-    {u"lt", Match::Prefix, AnyCount(), RR::ReadLtp},
-    {u"lw", Match::Prefix, AnyCount(), RR::ReadWid},
-    {u"cn", Match::Prefix, AnyCount(), RR::ReadMjs},
-    {u"cc", Match::Prefix, AnyCount(), RR::ReadMbs},
-    {u"z1", Match::Whole, AnyCount(), RR::ReadAttrBit<1>},
-    {u"z2", Match::Whole, AnyCount(), RR::ReadAttrBit<2>},
-    {u"z3", Match::Whole, AnyCount(), RR::ReadAttrBit<4>},
-    {u"z4", Match::Whole, AnyCount(), RR::ReadAttrBit<8>},
-    {u"z5", Match::Whole, AnyCount(), RR::ReadAttrBit<16>},
-    {u"pn", Match::Prefix, AnyCount(), RR::ReadPtCol},
-    {u"pl", Match::Whole, AnyCount(), RR::ReadPLine},
-    {u"msg", Match::Whole, AnyCount(), RR::ReadMsg},
-    {u"#", Match::Whole, AnyCount(), RR::ReadGroupEnd},
-    {u"hp", Match::Prefix, AtLeast(3), RR::ReadIPoint},
-    {u"hhp", Match::Prefix, AnyCount(), RR::ReadIPNo},
-    {u"ci", Match::Whole, Exactly(4), RR::ReadCircle},
-    {u"ci", Match::Whole, AtLeast(8), RR::ReadArc},
-    {u"", Match::TextKeyword, AtLeast(6), RR::ReadText},  // "ch" .. "c2"; "cs" after "msg"
-    {u"pt", Match::Whole, Exactly(3), RR::ReadPoint},
-    {u"pt", Match::Whole, AtLeast(6), RR::ReadMark},
-    {u"BL", Match::Whole, AtLeast(4), RR::ReadBlock},
-    {u"sl", Match::Whole, Exactly(5), RR::ReadSolid2},
-    {u"sl", Match::Whole, Exactly(7), RR::ReadSolid3Points},
-    {u"sl", Match::Whole, AtLeast(9), RR::ReadSolid4Points},
-    {u"sc", Match::Whole, AtLeast(9), RR::ReadSolidC<entity_kind::SolidC>},
-    {u"se", Match::Whole, AtLeast(9), RR::ReadSolidC<entity_kind::SolidE>},
-    {u"so", Match::Whole, AtLeast(9), RR::ReadSolidD<entity_kind::SolidO>},
-    {u"sg", Match::Whole, AtLeast(9), RR::ReadSolidD<entity_kind::SolidG>},
-    {u"", Match::Any, Exactly(4), RR::ReadBareLine},  // last: any line of four fields
+    {kw::kLGrpName, Match::Prefix, AnyCount(), RR::ReadLGrpName},  // before "lg", its prefix
+    {kw::kLayName, Match::Prefix, AnyCount(), RR::ReadLayName},    // before "ly"
+    {kw::kFont, Match::Prefix, AnyCount(), RR::ReadFont, {}, Watch::FontCut},  // before "cn"
+    {kw::kZumenFile, Match::Contains, AnyCount(), RR::ReadZumenFile},  // any other field 0
+    {kw::kJikukaku, Match::Whole, AtLeast(2), RR::ReadJikukaku},
+    {kw::kLGrpScale, Match::Whole, AtLeast(17), RR::ReadLGrpScale},
+    {kw::kZumenSize, Match::Whole, AtLeast(3), RR::ReadZumenSize},
+    {kw::kMojisyuW, Match::Whole, AtLeast(11), RR::ReadMojisyuW},
+    {kw::kMojisyuH, Match::Whole, AtLeast(11), RR::ReadMojisyuH},
+    {kw::kMojisyuD, Match::Whole, AtLeast(11), RR::ReadMojisyuD},
+    {kw::kMojisyuC, Match::Whole, AtLeast(11), RR::ReadMojisyuC},
+    {kw::kZusun, Match::Whole, AnyCount(), RR::ReadZusun},
+    {kw::kArea, Match::Whole, AtLeast(5), RR::ReadArea},
+    {kw::kRGB, Match::Whole, AtLeast(9), RR::ReadRGB, {}, Watch::RGBValues},
+    {kw::kEmptyOutput, Match::Whole, Exactly(1), RR::ReadNothing},
+    {kw::kLGrp, Match::Prefix, AnyCount(), RR::ReadLGrp, {}, Watch::HexDigit},
+    {kw::kLay, Match::Prefix, AnyCount(), RR::ReadLay, {}, Watch::HexDigit},
+    {kw::kCol, Match::Prefix, AnyCount(), RR::ReadCol},
+    {kw::kLtp, Match::Prefix, AnyCount(), RR::ReadLtp},
+    {kw::kWid, Match::Prefix, AnyCount(), RR::ReadWid},
+    {kw::kMjs, Match::Prefix, AnyCount(), RR::ReadMjs},
+    {kw::kMbs, Match::Prefix, AnyCount(), RR::ReadMbs, {}, Watch::CcDigit},
+    {kw::kAttrBits[0], Match::Whole, AnyCount(), RR::ReadAttrBit<1>},
+    {kw::kAttrBits[1], Match::Whole, AnyCount(), RR::ReadAttrBit<2>},
+    {kw::kAttrBits[2], Match::Whole, AnyCount(), RR::ReadAttrBit<4>},
+    {kw::kAttrBits[3], Match::Whole, AnyCount(), RR::ReadAttrBit<8>},
+    {kw::kAttrBits[4], Match::Whole, AnyCount(), RR::ReadAttrBit<16>},
+    {kw::kPtCol, Match::Prefix, AnyCount(), RR::ReadPtCol},
+    {kw::kPLine, Match::Whole, AnyCount(), RR::ReadPLine, {}, Watch::None, DimensionStep::End},
+    {kw::kMsg, Match::Whole, AnyCount(), RR::ReadMsg, {}, Watch::None, DimensionStep::Open},
+    {kw::kGroupEnd, Match::Whole, AnyCount(), RR::ReadGroupEnd, {}, Watch::None,
+     DimensionStep::End},
+    {kw::kIPoint, Match::Prefix, AtLeast(3), RR::ReadIPoint, {}, Watch::IndexPoint},
+    {kw::kIPNo, Match::Prefix, AnyCount(), RR::ReadIPNo, {}, Watch::IndexNumber},
+    {kw::kCircle, Match::Whole, Exactly(4), RR::ReadCircle, {ek::Circle}},
+    {kw::kCircle, Match::Whole, AtLeast(8), RR::ReadArc, {ek::Arc}},
+    // "ch" .. "c2"; "cs" after "msg"
+    {u"", Match::TextKeyword, AtLeast(6), RR::ReadText, {ek::Text, ek::Dimension},
+     Watch::Dimension},
+    {kw::kPoint, Match::Whole, Exactly(3), RR::ReadPoint, {ek::Point}},
+    {kw::kPoint, Match::Whole, AtLeast(6), RR::ReadMark, {ek::Mark}},
+    {kw::kBlock, Match::Whole, AtLeast(4), RR::ReadBlock, {ek::Block}},
+    {kw::kSolid, Match::Whole, Exactly(5), RR::ReadSolid2, {ek::Solid2}},
+    {kw::kSolid, Match::Whole, Exactly(7), RR::ReadSolid3Points, {ek::Solid3, ek::Solid2},
+     Watch::SolidReduced},
+    {kw::kSolid, Match::Whole, AtLeast(9), RR::ReadSolid4Points,
+     {ek::Solid4, ek::Solid3, ek::Solid2}, Watch::SolidReduced},
+    {kw::kSolidC, Match::Whole, AtLeast(9), RR::ReadSolidC<ek::SolidC>, {ek::SolidC}},
+    {kw::kSolidE, Match::Whole, AtLeast(9), RR::ReadSolidC<ek::SolidE>, {ek::SolidE}},
+    {kw::kSolidO, Match::Whole, AtLeast(9), RR::ReadSolidD<ek::SolidO>, {ek::SolidO}},
+    {kw::kSolidG, Match::Whole, AtLeast(9), RR::ReadSolidD<ek::SolidG>, {ek::SolidG}},
+    // last: any line of four fields
+    {u"", Match::Any, Exactly(4), RR::ReadBareLine, {ek::Line}, Watch::DimensionLine},
 };
+// clang-format on
 constexpr int kRuleCount = static_cast<int>(std::size(kRules));
 
 bool Matches(const RecordRule& rule, std::u16string_view field0) {
@@ -494,7 +557,7 @@ constexpr bool CanStartWith(const RecordRule& rule, int bucket) {
     case Match::Prefix:
       return bucket < 128 && rule.key[0] == bucket;
     case Match::TextKeyword:
-      for (const std::u16string_view key : kTextKinds) {
+      for (const std::u16string_view key : keyword::kTextKinds) {
         if (bucket < 128 && key[0] == bucket) return true;
       }
       return false;
@@ -577,28 +640,41 @@ void RecordReader::ParseWatched(TJGdata& d, std::u16string_view line, ReadWatch&
     throw;
   }
   // What the effect did otherwise than the line reads.
-  const Effect e = rule->apply;
   const int lastKind = d.EntN > entities ? d.EntNo[static_cast<std::size_t>(d.EntN - 1)].yn : 0;
-  if (e == ReadLGrp || e == ReadLay) {
-    watch.Digit(f, true, CutHexDigit(f[0]));
-  } else if (e == ReadMbs) {
-    watch.Digit(f, false, CutCcDigit(f[0]));
-  } else if (e == ReadIPoint) {
-    const std::u16string_view number = CutHp(f[0]).number;
-    watch.IndexNumber(number, support_detail::StrToIntView(number), true);
-  } else if (e == ReadIPNo) {
-    watch.IndexNumber(CutHhp(f[0]), d.w_IPNo, false);
-  } else if (e == ReadRGB) {
-    watch.RGBValues(f, d.RGB.size());
-  } else if (e == ReadFont && f[0].size() - 3 > kLongestFontName) {
-    watch.FontCut(f[0].size() - 3, FontName(f[0].substr(3)).size());
-  } else if ((e == ReadSolid3Points && lastKind != entity_kind::Solid3) ||
-             (e == ReadSolid4Points && lastKind != entity_kind::Solid4)) {
-    watch.SolidReduced(f, lastKind);
-  } else if (e == ReadBareLine && dimensionOpen) {
-    watch.HoldDimensionLine();
-  } else if (e == ReadText && lastKind == entity_kind::Dimension) {
-    watch.MadeDimension(d.EntSunLine);
+  switch (rule->watch) {
+    case Watch::None:
+      break;
+    case Watch::HexDigit:
+      watch.Digit(f, true, CutHexDigit(f[0]));
+      break;
+    case Watch::CcDigit:
+      watch.Digit(f, false, CutCcDigit(f[0]));
+      break;
+    case Watch::IndexPoint: {
+      const std::u16string_view number = CutHp(f[0]).number;
+      watch.IndexNumber(number, support_detail::StrToIntView(number), true);
+      break;
+    }
+    case Watch::IndexNumber:
+      watch.IndexNumber(CutHhp(f[0]), d.w_IPNo, false);
+      break;
+    case Watch::RGBValues:
+      watch.RGBValues(f, d.RGB.size());
+      break;
+    case Watch::FontCut:
+      if (f[0].size() - keyword::kFont.size() > kLongestFontName)
+        watch.FontCut(f[0].size() - keyword::kFont.size(),
+                      FontName(f[0].substr(keyword::kFont.size())).size());
+      break;
+    case Watch::SolidReduced:
+      if (lastKind != rule->stores.Highest()) watch.SolidReduced(f, lastKind);
+      break;
+    case Watch::DimensionLine:
+      if (dimensionOpen) watch.HoldDimensionLine();
+      break;
+    case Watch::Dimension:
+      if (lastKind == entity_kind::Dimension) watch.MadeDimension(d.EntSunLine);
+      break;
   }
 }
 
@@ -618,7 +694,7 @@ constexpr std::size_t kReserveFrom = 1 << 20;
 // taken, and the list grows as the records come.
 template <class T>
 void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
-  const std::size_t want = (static_cast<std::size_t>(count) + n + 999) / 1000 * 1000;
+  const std::size_t want = exchange_detail::GrowthLength(static_cast<std::size_t>(count) + n);
   if (want <= list.capacity()) return;
   try {
     list.reserve(want);
@@ -626,11 +702,14 @@ void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
   }
 }
 
+using exchange_detail::DimensionStep;
 using exchange_detail::Fields;
 using exchange_detail::FindRule;
 using exchange_detail::RecordReader;
 using exchange_detail::RecordRule;
 using exchange_detail::TextKindOf;
+using exchange_detail::Watch;
+namespace keyword = exchange_detail::keyword;
 
 // What one line is to the rules, found without decoding it: the number of its fields,
 // counted as SplitFields counts them, and the start of field 0 as far as a keyword can
@@ -690,48 +769,22 @@ struct RecordCounts {
   void Count(const LineShape& line) {
     const RecordRule* rule = line.Rule();
     if (rule == nullptr) return;
-    const RecordReader::Effect e = rule->apply;
-    using RR = RecordReader;
-    auto add = [this](std::initializer_list<entity_kind::Code> kinds) {
-      for (const entity_kind::Code k : kinds) ++this->kinds[k];
-      ++entities;
-      dimensionOpen = false;
-    };
-    if (e == RR::ReadMsg) {
-      dimensionOpen = true;
-    } else if (e == RR::ReadPLine || e == RR::ReadGroupEnd) {
-      dimensionOpen = false;
-    } else if (e == RR::ReadBareLine) {
-      if (!dimensionOpen) add({entity_kind::Line});  // else held for the dimension
-    } else if (e == RR::ReadText) {
+    if (rule->dimension != DimensionStep::Keep)
+      dimensionOpen = rule->dimension == DimensionStep::Open;
+    if (rule->stores.Empty()) return;
+    if (rule->watch == Watch::DimensionLine && dimensionOpen) return;  // held for the dimension
+    if (rule->watch == Watch::Dimension) {
       const bool dimension =
-          dimensionOpen && TextKindOf(std::u16string_view(line.key, line.keyLength)) == 2;
-      add({dimension ? entity_kind::Dimension : entity_kind::Text});
-    } else if (e == RR::ReadCircle) {
-      add({entity_kind::Circle});
-    } else if (e == RR::ReadArc) {
-      add({entity_kind::Arc});
-    } else if (e == RR::ReadPoint) {
-      add({entity_kind::Point});
-    } else if (e == RR::ReadMark) {
-      add({entity_kind::Mark});
-    } else if (e == RR::ReadBlock) {
-      add({entity_kind::Block});
-    } else if (e == RR::ReadSolid2) {
-      add({entity_kind::Solid2});
-    } else if (e == RR::ReadSolid3Points) {
-      add({entity_kind::Solid3, entity_kind::Solid2});
-    } else if (e == RR::ReadSolid4Points) {
-      add({entity_kind::Solid4, entity_kind::Solid3, entity_kind::Solid2});
-    } else if (e == RR::ReadSolidC<entity_kind::SolidC>) {
-      add({entity_kind::SolidC});
-    } else if (e == RR::ReadSolidC<entity_kind::SolidE>) {
-      add({entity_kind::SolidE});
-    } else if (e == RR::ReadSolidD<entity_kind::SolidO>) {
-      add({entity_kind::SolidO});
-    } else if (e == RR::ReadSolidD<entity_kind::SolidG>) {
-      add({entity_kind::SolidG});
+          dimensionOpen &&
+          TextKindOf(std::u16string_view(line.key, line.keyLength)) == keyword::kDimensionTextKind;
+      ++kinds[dimension ? entity_kind::Dimension : entity_kind::Text];
+    } else {
+      for (int k = entity_kind::kFirst; k <= entity_kind::kLast; ++k) {
+        if (rule->stores.Has(k)) ++kinds[static_cast<std::size_t>(k)];
+      }
     }
+    ++entities;
+    dimensionOpen = false;
   }
 
   // Judges every line of units (unit(i) the i-th code unit, n of them), as DecodeLines cuts

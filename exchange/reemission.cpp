@@ -4,12 +4,14 @@
 // of each polyline group together between "pl" and "#".
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"
+#include "record_keywords.h"
 #include "reemission.h"
 
 namespace exchange_detail {
@@ -228,7 +230,7 @@ using exchange_detail::EntOverrides;
 
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
   const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendMem(u"bz");
+  if (Zusun) SendMem(std::u16string(exchange_detail::keyword::kZusun));
   // Bounded by the storage too: DataFree releases it and leaves the count.
   const int n = std::min(EntN, static_cast<int>(EntNo.size()));
   for (int i = 0; i < n; ++i) {
@@ -244,7 +246,7 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
 
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
   const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  if (Zusun) SendMem(u"bz");
+  if (Zusun) SendMem(std::u16string(exchange_detail::keyword::kZusun));
   int group = 0;  // the group being written, 0 for none
   bool escaped = false;
 

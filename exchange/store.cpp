@@ -112,7 +112,7 @@ void TJGdata::TakeBackMem(int count) {
   const std::size_t to = std::min(t_Mem.size(), static_cast<std::size_t>(t_MemN));
   for (std::size_t i = from; i < to; ++i) Release(t_Mem[i]);
   t_MemN = count;
-  t_Mem.resize(std::min(t_Mem.size(), exchange_detail::GrowthLength(count)));
+  t_Mem.resize(std::min(t_Mem.size(), exchange_detail::GrowthLength(from)));
 }
 
 void TJGdata::AddEntNo(int kind, int position) {

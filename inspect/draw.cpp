@@ -349,7 +349,7 @@ private:
 
 bool Shown(const TJwwEntAttr& att, const DrawOptions& o) {
   if (o.groups.empty() && o.layers.empty()) return true;
-  return o.groups.count(att.LGrp) != 0 || o.layers.count(att.LGrp * 16 + att.Lay) != 0;
+  return o.groups.count(att.LGrp) != 0 || o.layers.count(LayerIndex(att.LGrp, att.Lay)) != 0;
 }
 
 // A layer group as the format writes it, "0".."F", or as a number 0..15; -1 when neither.
@@ -487,7 +487,7 @@ void AddDrawCommand(CLI::App& app, int& status) {
         status = Fail("--layer " + l + ": a layer is GROUP-LAYER, each 0..F");
         return;
       }
-      options.layers.insert(g * 16 + n);
+      options.layers.insert(LayerIndex(g, n));
     }
     status = WriteOutput(args->output, args->files, [&](Output& out) {
       // One file loaded at a time: the one asked for replaces the one before.

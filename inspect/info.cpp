@@ -15,11 +15,6 @@ char Hex(int n) { return "0123456789ABCDEF"[n & 15]; }
 // A name or text from the file, quoted, shown safely on a terminal.
 std::string Quoted(const std::u16string& s) { return "\"" + TerminalText(s) + "\""; }
 
-// The layer table's index of a layer: group * 16 + layer.
-std::size_t LayerIndex(int group, int layer) {
-  return static_cast<std::size_t>(group) * 16 + static_cast<std::size_t>(layer);
-}
-
 // An entry of a table, or its empty value past the table's storage.
 template <class T>
 T At(const std::vector<T>& v, int i) {
@@ -27,9 +22,12 @@ T At(const std::vector<T>& v, int i) {
 }
 
 // The suffix of an "hp" record by its kind.
-std::string_view IndexSuffix(int sta) {
-  constexpr std::array<std::string_view, 5> kSuffix = {"(none)", "-", "ln", "ci", "ch"};
-  return sta >= 0 && sta < 5 ? kSuffix[static_cast<std::size_t>(sta)] : "?";
+std::string IndexSuffix(int sta) {
+  const auto& suffixes = TJwwIndPoint::kSuffixes;
+  if (sta == 0) return "(none)";
+  return sta > 0 && sta < static_cast<int>(suffixes.size())
+             ? TerminalText(suffixes[static_cast<std::size_t>(sta)])
+             : "?";
 }
 
 void WriteHeader(const TJGdata& jg, Output& out) {
@@ -82,7 +80,8 @@ void WriteLayers(const TJGdata& jg, Output& out) {
   std::array<int, 256> perLayer{};
   ForEachEntity(jg, [&](entity_kind::Code, const auto& r) {
     const int g = r.att.LGrp, l = r.att.Lay;
-    if (g >= 0 && g < 16 && l >= 0 && l < 16) ++perLayer[LayerIndex(g, l)];
+    if (g >= 0 && g < 16 && l >= 0 && l < 16)
+      ++perLayer[static_cast<std::size_t>(LayerIndex(g, l))];
   });
   out << "layer groups and layers with a name or entities\n";
   bool any = false;
@@ -90,8 +89,8 @@ void WriteLayers(const TJGdata& jg, Output& out) {
     int inGroup = 0;
     bool namedLayer = false;
     for (int l = 0; l < 16; ++l) {
-      inGroup += perLayer[LayerIndex(g, l)];
-      namedLayer = namedLayer || !At(jg.LayName, g * 16 + l).empty();
+      inGroup += perLayer[static_cast<std::size_t>(LayerIndex(g, l))];
+      namedLayer = namedLayer || !At(jg.LayName, LayerIndex(g, l)).empty();
     }
     const std::u16string groupName = At(jg.LGrpName, g);
     if (inGroup == 0 && !namedLayer && groupName.empty()) continue;
@@ -99,8 +98,8 @@ void WriteLayers(const TJGdata& jg, Output& out) {
     out << "  group " << Hex(g) << "  " << Quoted(groupName) << "  state "
         << std::to_string(At(jg.LGrpStat, g)) << "  entities " << std::to_string(inGroup) << '\n';
     for (int l = 0; l < 16; ++l) {
-      const int i = g * 16 + l;
-      const int n = perLayer[LayerIndex(g, l)];
+      const int i = LayerIndex(g, l);
+      const int n = perLayer[static_cast<std::size_t>(i)];
       const std::u16string name = At(jg.LayName, i);
       if (n == 0 && name.empty()) continue;
       out << "    layer " << Hex(g) << '-' << Hex(l) << "  " << Quoted(name) << "  state "

@@ -73,7 +73,8 @@ bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool IsBlank(std::u16string_view s) {
+// Nothing but blanks and control characters (no code unit above U+0020): no file name.
+bool OnlySpaceOrControl(std::u16string_view s) {
   for (char16_t c : s) {
     if (c > u' ') return false;
   }
@@ -163,7 +164,7 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
 }  // namespace
 
 bool DeleteFile(std::u16string_view path) try {
-  if (IsBlank(path)) return false;
+  if (OnlySpaceOrControl(path)) return false;
   auto native = NativePath(path);
   if (!native) return false;
   // The folder must exist: "missing/x" is refused without an attempt.
@@ -227,7 +228,7 @@ std::optional<SaveTarget> FindSaveTarget(std::u16string_view path) {
   return SaveTarget{std::move(*target), exists};
 }
 
-bool MayDelete(std::u16string_view path) { return !IsBlank(path); }
+bool MayDelete(std::u16string_view path) { return !OnlySpaceOrControl(path); }
 
 NativeName SystemName(NativeName name) { return name; }
 

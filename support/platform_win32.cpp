@@ -100,7 +100,8 @@ private:
 
 constexpr std::u16string_view kExtendedPrefix = u"\\\\?\\";
 
-bool IsBlank(std::u16string_view s) {
+// Nothing but blanks and control characters (no code unit above U+0020): no file name.
+bool OnlySpaceOrControl(std::u16string_view s) {
   for (char16_t c : s) {
     if (c > u' ') return false;
   }
@@ -109,7 +110,7 @@ bool IsBlank(std::u16string_view s) {
 
 // The refusals of DeleteFile that need no file system access.
 bool IsUsableName(std::u16string_view path) {
-  if (IsBlank(path)) return false;
+  if (OnlySpaceOrControl(path)) return false;
   std::u16string_view rest = path;
   if (path.substr(0, kExtendedPrefix.size()) == kExtendedPrefix) {
     rest.remove_prefix(kExtendedPrefix.size());

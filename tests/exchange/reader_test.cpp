@@ -599,6 +599,92 @@ TEST(Reader, CountAtTheLargestIntStopsTheLoad) {
   }
 }
 
+TEST(Reader, LargeFileGivesEachListItsRoomOnce) {
+  // A file of a megabyte or more is counted before it is read: each list gets room, at the
+  // growth rule's length, for the records that can reach it, and then never grows again.
+  // With 6001 records of each kind the rule's length is 7000, where a list that grew as the
+  // records came would hold 8000. A "sl" record of three or four points may become a
+  // smaller solid, so it is counted for each; the bare line record after "msg" is the
+  // dimension's line, and a "cs" text after it makes a dimension, not a text.
+  constexpr int n = 6001;
+  const std::string_view records[] = {
+      "0 0 1 1",
+      "ci 0 0 1",
+      "ci 0 0 1 0 1 1 0",
+      "ch 0 0 1 0 \"t",
+      "pt 0 0",
+      "pt 0 0 1 0 1",
+      "msg\n0 0 1 1\ncs 0 0 1 0 \"d",
+      "BL 0 0 b",
+      "sl 0 0 1 1",
+      "sl 0 0 1 0 1 1",
+      "sl 0 0 1 0 1 1 0 1",
+      "sc 0 0 1 1 0 0 0 0",
+      "se 0 0 1 1 0 0 0 0",
+      "so 0 0 2 1 0 0 0 1",
+      "sg 0 0 2 1 0 0 0 1",
+  };
+  std::string file;
+  for (int i = 0; i < n; ++i) {
+    for (const std::string_view r : records) {
+      file += r;
+      file += '\n';
+    }
+  }
+  ASSERT_GE(file.size(), std::size_t{1} << 20);
+  TJGdata d;
+  Access::ReadBytes(d, file);
+
+  struct Case {
+    const char* list;
+    std::size_t (*count)(const TJGdata&);
+    std::size_t (*room)(const TJGdata&);
+    std::size_t count_want, room_want;
+  };
+  const auto size = [](int count) { return static_cast<std::size_t>(count); };
+  const Case cases[] = {
+      {"EntNo", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntN); },
+       [](const TJGdata& e) { return e.EntNo.capacity(); }, size(15 * n), 91000},
+      {"EntLine", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntLineN); },
+       [](const TJGdata& e) { return e.EntLine.capacity(); }, size(n), 7000},
+      {"EntCirc", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntCircN); },
+       [](const TJGdata& e) { return e.EntCirc.capacity(); }, size(n), 7000},
+      {"EntArc", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntArcN); },
+       [](const TJGdata& e) { return e.EntArc.capacity(); }, size(n), 7000},
+      {"EntText", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntTextN); },
+       [](const TJGdata& e) { return e.EntText.capacity(); }, size(n), 7000},
+      {"EntPnt", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntPntN); },
+       [](const TJGdata& e) { return e.EntPnt.capacity(); }, size(n), 7000},
+      {"EntMark", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntMarkN); },
+       [](const TJGdata& e) { return e.EntMark.capacity(); }, size(n), 7000},
+      {"EntDim", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntDimN); },
+       [](const TJGdata& e) { return e.EntDim.capacity(); }, size(n), 7000},
+      {"EntBlk", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntBlkN); },
+       [](const TJGdata& e) { return e.EntBlk.capacity(); }, size(n), 7000},
+      // counted for the "sl" records of two, three and four points
+      {"EntSld2", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSld2N); },
+       [](const TJGdata& e) { return e.EntSld2.capacity(); }, size(n), 19000},
+      // counted for those of three and four points
+      {"EntSld3", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSld3N); },
+       [](const TJGdata& e) { return e.EntSld3.capacity(); }, size(n), 13000},
+      {"EntSld4", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSld4N); },
+       [](const TJGdata& e) { return e.EntSld4.capacity(); }, size(n), 7000},
+      {"EntSldC", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSldCN); },
+       [](const TJGdata& e) { return e.EntSldC.capacity(); }, size(n), 7000},
+      {"EntSldE", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSldEN); },
+       [](const TJGdata& e) { return e.EntSldE.capacity(); }, size(n), 7000},
+      {"EntSldO", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSldON); },
+       [](const TJGdata& e) { return e.EntSldO.capacity(); }, size(n), 7000},
+      {"EntSldG", [](const TJGdata& e) { return static_cast<std::size_t>(e.EntSldGN); },
+       [](const TJGdata& e) { return e.EntSldG.capacity(); }, size(n), 7000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    EXPECT_EQ(c.count(d), c.count_want);
+    EXPECT_EQ(c.room(d), c.room_want);
+  }
+}
+
 TEST(Reader, FixtureFilesLoad) {
   TJGdata d;
   d.OpenTempFile(u"" FIXTURE_DIR "/exchange/utf8_mark.txt");
