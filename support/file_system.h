@@ -24,6 +24,10 @@ std::optional<NativeName> NativePath(std::u16string_view path);
 /// Whether the name holds a file, not a folder; links are followed.
 bool IsFile(const NativeName& native);
 
+/// Nothing but blanks and control characters (no code unit above U+0020): a name of such is
+/// no file's, on any system (files.cpp).
+bool OnlySpaceOrControl(std::u16string_view path);
+
 /// What stands in the way of replacing a file by a new one.
 struct SaveTarget {
   NativeName name;  ///< the file to replace, links followed

@@ -14,4 +14,15 @@ bool FileExists(std::u16string_view path) try {
   return false;
 }
 
+namespace detail {
+
+bool OnlySpaceOrControl(std::u16string_view path) {
+  for (const char16_t c : path) {
+    if (c > u' ') return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
 }  // namespace platform

@@ -73,14 +73,6 @@ bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Nothing but blanks and control characters (no code unit above U+0020): no file name.
-bool OnlySpaceOrControl(std::u16string_view s) {
-  for (char16_t c : s) {
-    if (c > u' ') return false;
-  }
-  return true;
-}
-
 // The checks and the deletion on a name already made native: none of them allocates.
 bool DeleteExisting(const std::string& native) {
   struct stat st;
@@ -164,7 +156,7 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
 }  // namespace
 
 bool DeleteFile(std::u16string_view path) try {
-  if (OnlySpaceOrControl(path)) return false;
+  if (detail::OnlySpaceOrControl(path)) return false;
   auto native = NativePath(path);
   if (!native) return false;
   // The folder must exist: "missing/x" is refused without an attempt.

@@ -100,17 +100,9 @@ private:
 
 constexpr std::u16string_view kExtendedPrefix = u"\\\\?\\";
 
-// Nothing but blanks and control characters (no code unit above U+0020): no file name.
-bool OnlySpaceOrControl(std::u16string_view s) {
-  for (char16_t c : s) {
-    if (c > u' ') return false;
-  }
-  return true;
-}
-
 // The refusals of DeleteFile that need no file system access.
 bool IsUsableName(std::u16string_view path) {
-  if (OnlySpaceOrControl(path)) return false;
+  if (detail::OnlySpaceOrControl(path)) return false;
   std::u16string_view rest = path;
   if (path.substr(0, kExtendedPrefix.size()) == kExtendedPrefix) {
     rest.remove_prefix(kExtendedPrefix.size());
