@@ -314,12 +314,11 @@ TEST_F(RoundTrip, AttributesAsTheHostHadThem) {
   EXPECT_EQ(in.CurWid, 0);
   EXPECT_TRUE(in.WidF);
   for (std::size_t i = 0; i < 4; ++i) {
-    const TJwwEntLine& l = in.EntLine[i];
-    EXPECT_EQ(l.x1, static_cast<double>(i));
-    EXPECT_EQ(l.att.LGrp, 3);
-    EXPECT_EQ(l.att.Lay, 12);
-    EXPECT_EQ(l.att.Col, 2);
-    EXPECT_EQ(l.att.Ltp, 5);
+    SCOPED_TRACE(i);
+    const double x = static_cast<double>(i);
+    // Width -1 is CurWid, out of range: 0.
+    ExpectFields(in.EntLine[i], {.att = Placed({3, 12, 2, 5, 0, 0}, 2), .CrvNo = 0, .x1 = x,
+                                 .y1 = 0, .x2 = x, .y2 = 10});
   }
 }
 
