@@ -2,7 +2,8 @@
 // its number and the reason, as the library's checking load finds them.
 #include <CLI/CLI.hpp>
 
-#include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,6 @@
 #include "read_check.h"
 
 namespace {
-
-constexpr std::size_t kKinds = 7;
 
 std::string_view KindLabel(ReadFindingKind kind) {
   switch (kind) {
@@ -36,11 +35,11 @@ std::string_view KindLabel(ReadFindingKind kind) {
   return "?";
 }
 
-// The line as it can be shown on one line of a terminal: at most kShown code units (a
+// The line as it can be shown on one line of a terminal: at most kUnits code units (a
 // surrogate pair kept whole), control characters as escapes ("\t", "\x01").
-std::string Shown(std::u16string_view text) {
-  constexpr std::size_t kShown = 100;
-  std::size_t n = std::min(text.size(), kShown);
+std::string TerminalLine(std::u16string_view text) {
+  constexpr std::size_t kUnits = 100;
+  std::size_t n = std::min(text.size(), kUnits);
   if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
   return TerminalText(text.substr(0, n)) + (n < text.size() ? " …" : "");
 }
@@ -48,7 +47,8 @@ std::string Shown(std::u16string_view text) {
 }  // namespace
 
 int WriteCheck(const std::string& name, Output& out, std::string& error) {
-  std::array<std::int64_t, kKinds> counts{};
+  // Kept in the order of the kinds, as the summary lists them.
+  std::map<ReadFindingKind, std::int64_t> counts;
   std::int64_t total = 0;
   int stoppedAt = 0;
   const std::string shownName = TerminalText(name);
@@ -59,14 +59,14 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
       return;
     }
     ++total;
-    ++counts[static_cast<std::size_t>(f.kind)];
+    ++counts[f.kind];
     if (f.kind == ReadFindingKind::Overflow) stoppedAt = f.line;
     out << shownName << ':';
     if (f.line > 0) out.Int(f.line) << ':';
     out << ' ' << KindLabel(f.kind) << ": " << TerminalText(f.reason) << '\n';
-    if (f.line > 0) out << "    " << Shown(f.text) << '\n';
+    if (f.line > 0) out << "    " << TerminalLine(f.text) << '\n';
   });
-  if (!read) return 2;
+  if (!read) return kFailed;
   if (total == 0) {
     out << shownName << ": nothing to report\n";
     return 0;
@@ -74,10 +74,9 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
   out << shownName << ": ";
   out.Int(total) << (total == 1 ? " finding" : " findings");
   const char* separator = " (";
-  for (std::size_t k = 0; k < kKinds; ++k) {
-    if (counts[k] == 0) continue;
+  for (const auto& [kind, count] : counts) {
     out << separator;
-    out.Int(counts[k]) << ' ' << KindLabel(static_cast<ReadFindingKind>(k));
+    out.Int(count) << ' ' << KindLabel(kind);
     separator = ", ";
   }
   out << ")";
@@ -86,7 +85,7 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
     out.Int(stoppedAt);
   }
   out << '\n';
-  if (counts[static_cast<std::size_t>(ReadFindingKind::NotInCodePage)] != 0) {
+  if (counts.count(ReadFindingKind::NotInCodePage) != 0) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(Utf16(name));
     if (const unsigned other = bytes ? CleanCodePage(*bytes, AnsiCodePageInUse()) : 0) {
       out << name << ": code page ";
@@ -97,7 +96,7 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
   return 1;
 }
 
-void AddCheckCommand(CLI::App& app, int& status) {
+Command AddCheckCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "check",
       "Lists what the library's reader does not take as written: every line that is no\n"
@@ -114,11 +113,11 @@ void AddCheckCommand(CLI::App& app, int& status) {
       "are described in docs/format.md (format.md in the release zip).");
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
-  cmd->callback([name, &status] {
-    status = WriteOutput("-", {*name}, [&](Output& out) {
+  return {cmd, [name] {
+    return WriteOutput("-", {*name}, [&](Output& out) {
       std::string error;
       const int result = WriteCheck(*name, out, error);
-      return result == 2 ? Fail(error) : result;
+      return result == kFailed ? Fail(error) : result;
     });
-  });
+  }};
 }

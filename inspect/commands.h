@@ -1,8 +1,8 @@
 // The subcommands of exchange-inspect. Each source file holds one: the work it does on
 // loaded files (called by the tests and the fuzz target too) and its command line, which
-// main.cpp registers. A command's callback leaves the program's exit status in status:
-// 0 done, 1 findings to report, 2 a file could not be read or written (output.h writes
-// and reports it).
+// main.cpp registers and runs. A command returns the program's exit status: 0 done,
+// 1 findings to report, kFailed when a file could not be read or written (reported by Fail,
+// output.h).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,13 @@ namespace CLI {
 class App;
 }
 
+/// A subcommand as main.cpp registers it: its command line, added to the program's, and
+/// what it does once that has been parsed, which returns the exit status.
+struct Command {
+  CLI::App* parser = nullptr;
+  std::function<int()> run;
+};
+
 // --code-page, which every subcommand takes (code_page.cpp).
 /// Adds --code-page 932|65001|1252 to a subcommand: the code page in which files without a
 /// byte-order mark are read (UseAnsiCodePage), chosen before the subcommand runs.
@@ -32,7 +39,7 @@ unsigned CleanCodePage(std::string_view bytes, unsigned inForce);
 
 // info: a summary of one file.
 void WriteInfo(const LoadedFile& file, Output& out);
-void AddInfoCommand(CLI::App& app, int& status);
+Command AddInfoCommand(CLI::App& app);
 
 // draw: an SVG picture of one or more files drawn over one another.
 struct DrawOptions {
@@ -54,25 +61,25 @@ bool WriteSvg(std::size_t count, const DrawSource& source, const DrawOptions& op
 /// The same for files in memory.
 void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& options,
               Output& out);
-void AddDrawCommand(CLI::App& app, int& status);
+Command AddDrawCommand(CLI::App& app);
 
 // check: every line the reader passes over, reads a value of as 0, drops or changes.
 /// Checks the file called name (UTF-8) with the library's checking load and writes each
 /// finding and a summary to out. Returns the exit status: 0 nothing to report, 1 findings,
-/// 2 the file cannot be read (the reason in error, nothing written).
+/// kFailed the file cannot be read (the reason in error, nothing written).
 int WriteCheck(const std::string& name, Output& out, std::string& error);
-void AddCheckCommand(CLI::App& app, int& status);
+Command AddCheckCommand(CLI::App& app);
 
 // diff: the entities and current attributes of two files compared (compare.h).
 struct EntityComparison;
 /// Writes the comparison of before and after as text, or with json as one JSON object.
 void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
                bool json, Output& out);
-void AddDiffCommand(CLI::App& app, int& status);
+Command AddDiffCommand(CLI::App& app);
 
 // dump: everything the object holds after loading, as JSON.
 void WriteDump(const LoadedFile& file, Output& out);
-void AddDumpCommand(CLI::App& app, int& status);
+Command AddDumpCommand(CLI::App& app);
 
 // run: the host's side of the exchange, a command run beside a copy of a file.
-void AddRunCommand(CLI::App& app, int& status);
+Command AddRunCommand(CLI::App& app);

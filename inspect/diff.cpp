@@ -71,7 +71,7 @@ void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityCo
   out << (c.Same() ? "the same\n" : "different\n");
 }
 
-void AddDiffCommand(CLI::App& app, int& status) {
+Command AddDiffCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "diff",
       "The entities of two exchange files compared as records (kind, attributes and every\n"
@@ -87,8 +87,8 @@ void AddDiffCommand(CLI::App& app, int& status) {
   cmd->add_option("A", (*names)[0], "the exchange file before")->required();
   cmd->add_option("B", (*names)[1], "the exchange file after")->required();
   cmd->add_flag("--json", *json, "the result as one JSON object");
-  cmd->callback([names, json, &status] {
-    status = WriteOutput("-", *names, [&](Output& out) {
+  return {cmd, [names, json] {
+    return WriteOutput("-", *names, [&](Output& out) {
       LoadedFile files[2];
       for (int k = 0; k < 2; ++k) {
         std::string error;
@@ -100,5 +100,5 @@ void AddDiffCommand(CLI::App& app, int& status) {
       WriteDiff(files[0], files[1], c, *json, out);
       return c.Same() ? 0 : 1;
     });
-  });
+  }};
 }

@@ -347,7 +347,9 @@ private:
   double endX_ = 0, endY_ = 0;
 };
 
-bool Shown(const TJwwEntAttr& att, const DrawOptions& o) {
+// Whether the entity lies on a layer group or layer chosen to be drawn (every one, when
+// none is chosen).
+bool LayerChosen(const TJwwEntAttr& att, const DrawOptions& o) {
   if (o.groups.empty() && o.layers.empty()) return true;
   return o.groups.count(att.LGrp) != 0 || o.layers.count(LayerIndex(att.LGrp, att.Lay)) != 0;
 }
@@ -374,7 +376,7 @@ bool WriteSvg(std::size_t count, const DrawSource& source, const DrawOptions& op
     const LoadedFile* f = source(i);
     if (f == nullptr) return false;
     ForEachEntity(*f->jg, [&](entity_kind::Code, const auto& r) {
-      if (Shown(r.att, options)) AddExtents(world, options.textScales ? *options.textScales : *f->jg, r);
+      if (LayerChosen(r.att, options)) AddExtents(world, options.textScales ? *options.textScales : *f->jg, r);
     });
   }
   if (world.Empty()) world = {0, 0, 1, 1};
@@ -416,7 +418,7 @@ bool WriteSvg(std::size_t count, const DrawSource& source, const DrawOptions& op
     picture.Begin(static_cast<int>(i) + 1, *f, legend ? &kTints[i % std::size(kTints)] : nullptr,
                   options.faintFirst && i == 0, options.textScales ? *options.textScales : *f->jg);
     ForEachEntity(*f->jg, [&](entity_kind::Code kind, const auto& r) {
-      if (Shown(r.att, options)) picture.Draw(kind, r);
+      if (LayerChosen(r.att, options)) picture.Draw(kind, r);
     });
     picture.End();
   }
@@ -441,7 +443,7 @@ void WriteSvg(const std::vector<const LoadedFile*>& files, const DrawOptions& op
   WriteSvg(files.size(), [&files](std::size_t i) { return files[i]; }, options, out);
 }
 
-void AddDrawCommand(CLI::App& app, int& status) {
+Command AddDrawCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "draw",
       "An SVG picture of every entity, y upwards, fitted to the extents with a small margin.\n"
@@ -468,28 +470,22 @@ void AddDrawCommand(CLI::App& app, int& status) {
   cmd->add_option("--group", args->groups, "show only these layer groups (0..F), repeatable");
   cmd->add_option("--layer", args->layers,
                   "show only these layers, as GROUP-LAYER (e.g. 1-4, 0..F each), repeatable");
-  cmd->callback([args, &status] {
+  return {cmd, [args] {
     DrawOptions options;
     options.size = args->size;
     for (const std::string& g : args->groups) {
       const int n = GroupNumber(g);
-      if (n < 0) {
-        status = Fail("--group " + g + ": a layer group is 0..F");
-        return;
-      }
+      if (n < 0) return Fail("--group " + g + ": a layer group is 0..F");
       options.groups.insert(n);
     }
     for (const std::string& l : args->layers) {
       const std::size_t dash = l.find('-');
       const int g = dash == std::string::npos ? -1 : GroupNumber(std::string_view(l).substr(0, dash));
       const int n = dash == std::string::npos ? -1 : GroupNumber(std::string_view(l).substr(dash + 1));
-      if (g < 0 || n < 0) {
-        status = Fail("--layer " + l + ": a layer is GROUP-LAYER, each 0..F");
-        return;
-      }
+      if (g < 0 || n < 0) return Fail("--layer " + l + ": a layer is GROUP-LAYER, each 0..F");
       options.layers.insert(LayerIndex(g, n));
     }
-    status = WriteOutput(args->output, args->files, [&](Output& out) {
+    return WriteOutput(args->output, args->files, [&](Output& out) {
       // One file loaded at a time: the one asked for replaces the one before.
       LoadedFile loaded;
       std::size_t current = args->files.size();
@@ -507,7 +503,7 @@ void AddDrawCommand(CLI::App& app, int& status) {
         told[i] = true;
         return &loaded;
       };
-      return WriteSvg(args->files.size(), source, options, out) ? 0 : 2;
+      return WriteSvg(args->files.size(), source, options, out) ? 0 : kFailed;
     });
-  });
+  }};
 }

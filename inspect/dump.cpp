@@ -70,7 +70,7 @@ void WriteDump(const LoadedFile& file, Output& out) {
   out << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-void AddDumpCommand(CLI::App& app, int& status) {
+Command AddDumpCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "dump",
       "Everything the exchange object holds after loading, as JSON: header values, "
@@ -79,8 +79,8 @@ void AddDumpCommand(CLI::App& app, int& status) {
   auto output = std::make_shared<std::string>("-");
   cmd->add_option("FILE", *name, "the exchange file")->required();
   cmd->add_option("-o,--output", *output, "where to write the JSON (default: standard output)");
-  cmd->callback([name, output, &status] {
-    status = WriteOutput(*output, {*name}, [&](Output& out) {
+  return {cmd, [name, output] {
+    return WriteOutput(*output, {*name}, [&](Output& out) {
       LoadedFile file;
       std::string error;
       if (!LoadFile(*name, false, file, error)) return Fail(error);
@@ -88,5 +88,5 @@ void AddDumpCommand(CLI::App& app, int& status) {
       WriteDump(file, out);
       return 0;
     });
-  });
+  }};
 }

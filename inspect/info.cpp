@@ -152,19 +152,19 @@ void WriteInfo(const LoadedFile& file, Output& out) {
   WriteIndexPoints(jg, out);
 }
 
-void AddInfoCommand(CLI::App& app, int& status) {
+Command AddInfoCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("info", "A summary of an exchange file: encoding, lines, header "
                                          "values, current attributes, layers, entity counts, "
                                          "extents, index points");
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
-  cmd->callback([name, &status] {
-    status = WriteOutput("-", {*name}, [&](Output& out) {
+  return {cmd, [name] {
+    return WriteOutput("-", {*name}, [&](Output& out) {
       LoadedFile file;
       std::string error;
       if (!LoadFile(*name, true, file, error)) return Fail(error);
       WriteInfo(file, out);
       return 0;
     });
-  });
+  }};
 }

@@ -1,5 +1,6 @@
 // exchange-inspect: see inside an exchange file. One subcommand per source file, each
-// registered below with one line.
+// registered below with one line; the one given on the command line is run, and what it
+// returns is the exit status.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -28,15 +29,12 @@ int Run(int argc, char** argv) {
   // which inherit it), and the "/" forms of our own options are rewritten for it.
   const bool windowsStyle = app.get_allow_windows_style_options();
   app.allow_windows_style_options(false);
-  int status = 0;
 
-  AddInfoCommand(app, status);
-  AddCheckCommand(app, status);
-  AddDrawCommand(app, status);
-  AddDumpCommand(app, status);
-  AddDiffCommand(app, status);
-  AddRunCommand(app, status);
-  for (CLI::App* command : app.get_subcommands({})) AddCodePageOption(*command);
+  const Command commands[] = {
+      AddInfoCommand(app), AddCheckCommand(app), AddDrawCommand(app),
+      AddDumpCommand(app), AddDiffCommand(app),  AddRunCommand(app),
+  };
+  for (const Command& command : commands) AddCodePageOption(*command.parser);
 
   std::vector<std::string> args = Utf8Arguments(argc, argv);
   if (windowsStyle) args = WindowsStyleOptions(app, std::move(args));
@@ -45,6 +43,9 @@ int Run(int argc, char** argv) {
   for (const std::string& a : args) pointers.push_back(a.c_str());
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
+    for (const Command& command : commands) {
+      if (command.parser->parsed()) return command.run();
+    }
   } catch (const CLI::ParseError& e) {
     // Help is printed as it is; a mistake may echo an argument, a file name perhaps.
     if (e.get_exit_code() == 0) return app.exit(e);
@@ -52,7 +53,7 @@ int Run(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return status;
+  return 0;  // not reached: the parser asks for a subcommand
 }
 
 }  // namespace
@@ -61,6 +62,6 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (...) {
-    return 2;  // Run reports what it can; nothing may leave main
+    return kFailed;  // Run reports what it can; nothing may leave main
   }
 }

@@ -52,7 +52,7 @@ void Warn(std::string_view message) {
 
 int Fail(std::string_view message) {
   Warn(message);
-  return 2;
+  return kFailed;
 }
 
 // ---- Text for a terminal
@@ -138,7 +138,7 @@ int WriteReplacing(const std::string& target, const std::function<int(Output&)>&
     return Fail(target + ": cannot be created");
   Output out([&file](std::string_view s) { return file.Write(s); });
   const int status = write(out);
-  if (status == 2) return status;  // the writer, dropped unclosed, keeps the target
+  if (status == kFailed) return status;  // the writer, dropped unclosed, keeps the target
   return out.Flush() && file.Close() ? status : Fail(target + ": writing failed");
 }
 

@@ -48,8 +48,13 @@ private:
   bool failed_ = false;
 };
 
+/// The exit status of a failure, the same in every subcommand: a file could not be read or
+/// written or an argument is wrong (each reported by Fail), or the command that run ran did
+/// not end well (told in run's report).
+inline constexpr int kFailed = 2;
+
 /// Reports a failure on standard error as "exchange-inspect: message", the message shown
-/// as TerminalText, and returns 2, the exit status of a failure.
+/// as TerminalText, and returns kFailed: every failure is reported through it.
 int Fail(std::string_view message);
 /// The same line for something a user should know that is no failure.
 void Warn(std::string_view message);
@@ -64,13 +69,13 @@ std::string TerminalText(std::string_view utf8);
 std::string TerminalText(std::u16string_view text);
 
 /// Writes a subcommand's output where target says ("-": standard output) and returns the
-/// exit status. write puts the output into out and returns its own status: 0 or 1, or 2
-/// after reporting its failure with Fail (then a file is left as it was).
+/// exit status. write puts the output into out and returns its own status: 0 or 1, or
+/// kFailed after reporting its failure with Fail (then a file is left as it was).
 ///
 /// A target that is one of the inputs (the same file under any name, through a link too)
 /// is refused before anything is read or written. A regular file, or a new name, is
 /// written beside the target and moved into place at the end, so that a failure leaves
 /// what was there; anything else (a device, a FIFO, standard output) is written to
-/// directly and never removed. A write that fails is reported: status 2.
+/// directly and never removed. A write that fails is reported: kFailed.
 int WriteOutput(const std::string& target, const std::vector<std::string>& inputs,
                 const std::function<int(Output& out)>& write);

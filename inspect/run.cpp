@@ -217,15 +217,15 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   } else {
     WriteText(report, text);
   }
-  if (WriteOutput("-", {}, [&](Output& out) {
-        out << text.view();
-        return 0;
-      }) != 0)
-    return 2;
+  const int reported = WriteOutput("-", {}, [&](Output& out) {
+    out << text.view();
+    return 0;
+  });
+  if (reported != 0) return reported;
 
   int status = 0;
   if (report.end.timedOut || report.end.exitCode != 0 || !report.readable) {
-    status = 2;
+    status = kFailed;
   } else if (report.findings > 0 || (report.expectGiven && !report.expected)) {
     status = 1;
   }
@@ -249,7 +249,7 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
 
 }  // namespace
 
-void AddRunCommand(CLI::App& app, int& status) {
+Command AddRunCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "run",
       "The host's side of the exchange: runs a copy of COMMAND [ARG...] in a fresh folder of\n"
@@ -297,5 +297,5 @@ void AddRunCommand(CLI::App& app, int& status) {
   // COMMAND and its arguments: everything from the first word that is no option of run.
   cmd->add_option("COMMAND", args->command, "the command to run, and its arguments")->required();
   cmd->positionals_at_end();
-  cmd->callback([args, &status] { status = Run(*args, args->command); });
+  return {cmd, [args] { return Run(*args, args->command); }};
 }

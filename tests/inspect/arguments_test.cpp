@@ -15,11 +15,10 @@ namespace {
 TEST(WindowsStyleOptions, OwnOptionsRewrittenPathsKept) {
   CLI::App app("test", "exchange-inspect");
   app.allow_windows_style_options(false);
-  int status = 0;
-  AddInfoCommand(app, status);
-  AddDrawCommand(app, status);
-  AddDiffCommand(app, status);
-  AddRunCommand(app, status);
+  AddInfoCommand(app);
+  AddDrawCommand(app);
+  AddDiffCommand(app);
+  AddRunCommand(app);
   using Args = std::vector<std::string>;
   struct Case {
     Args given, taken;
