@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "access.h"
 #include "entity_kinds.h"
+#include "test_access.h"
 
 namespace {
 
-using exchange_test::Access;
+using Access = TJGdataTestAccess;
 
 // ---- Comparing stored entities ---------------------------------------------------------
 

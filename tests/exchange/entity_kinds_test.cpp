@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "access.h"
 #include "entity_kinds.h"
+#include "test_access.h"
 
 namespace {
 
-using exchange_test::Access;
+using Access = TJGdataTestAccess;
 
 // The two kinds that share a stored struct.
 static_assert(std::is_same_v<EntityKind<entity_kind::SolidE>::Record, TJwwEntSldC>);

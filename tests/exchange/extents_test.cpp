@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "access.h"
 #include "extents.h"
+#include "test_access.h"
 
 namespace {
 
-using exchange_test::Access;
+using Access = TJGdataTestAccess;
 
 void ExpectBox(const BoundingBox& box, const BoundingBox& want) {
   EXPECT_NEAR(box.x1, want.x1, 1e-9);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "access.h"
 #include "fields.h"
+#include "test_access.h"
 
 namespace {
 

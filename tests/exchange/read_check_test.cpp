@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "access.h"
 #include "read_check.h"
+#include "temp_folder.h"
+#include "whole_files.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "access.h"
 #include "platform.h"
+#include "temp_folder.h"
+#include "test_access.h"
+#include "whole_files.h"
 
 namespace {
 
-using exchange_test::Access;
+using Access = TJGdataTestAccess;
 
 // One row per rule (and per way its count can fail): the lines read into a fresh object,
 // then what must hold.

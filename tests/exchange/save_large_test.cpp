@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "access.h"
+#include "JwwGaibu.h"
 #include "platform.h"
 #include "platform_testing.h"
+#include "temp_folder.h"
+#include "whole_files.h"
 
 namespace {
 

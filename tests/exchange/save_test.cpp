@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "access.h"
+#include "JwwGaibu.h"
 #include "platform.h"
 #include "platform_testing.h"
+#include "temp_folder.h"
+#include "whole_files.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <new>
 #include <string>
 
-#include "access.h"
+#include "test_access.h"
 
 namespace {
 
-using exchange_test::Access;
+using Access = TJGdataTestAccess;
 
 TEST(ExchangeObject, FreshObjectHoldsTheDefaults) {
   TJGdata d;

@@ -1,5 +1,5 @@
-// Whole-file helpers for the file tests.
-#include "access.h"
+#include "whole_files.h"
+
 #include "platform.h"
 
 namespace exchange_test {

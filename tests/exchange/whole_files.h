@@ -1,17 +1,11 @@
-// Shared pieces of the exchange object tests: the private parts, temporary folders and
-// whole files.
+// Whole files for the exchange object tests: read as bytes, or written from bytes, through
+// the platform layer as the library does.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "JwwGaibu.h"
-#include "temp_folder.h"
-#include "test_access.h"
-
 namespace exchange_test {
-
-using Access = TJGdataTestAccess;
 
 /// Whole file as bytes; empty when it cannot be read.
 std::string FileBytes(const std::u16string& path);
