@@ -16,20 +16,14 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+sys.dont_write_bytecode = True  # no cache folder in the sources
+from checks import check, finish  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 INPUT = os.path.join(HERE, "fixtures", "every-kind.txt")
 
 program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-passed, failed = 0, 0
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAILED:", what)
 
 
 def snapshot(*paths):
@@ -222,5 +216,4 @@ for test in [test_cases, test_folders, test_not_started, test_text_and_picture]:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run
         check(False, "%s: %s: %s" % (test.__name__, type(e).__name__, e))
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()

@@ -24,22 +24,16 @@ import sys
 import threading
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+sys.dont_write_bytecode = True  # no cache folder in the sources
+from checks import check, finish  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 
 program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 wine = "--wine" in sys.argv[3:]
 measure_memory = not wine and "--no-memory" not in sys.argv[3:]
-passed, failed = 0, 0
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAILED:", what)
 
 
 def native_path(path):
@@ -605,5 +599,4 @@ for test in tests:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run
         check(False, "%s: %s: %s" % (test.__name__, type(e).__name__, e))
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()

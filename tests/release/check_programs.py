@@ -25,6 +25,10 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+sys.dont_write_bytecode = True  # no cache folder in the sources
+from checks import check, finish  # noqa: E402
+
 parser = argparse.ArgumentParser()
 parser.add_argument("--objdump", required=True)
 parser.add_argument("--machine", required=True, choices=["i386", "x86-64"])
@@ -67,18 +71,6 @@ def allowed():
     return pairs
 
 
-passed, failed = 0, 0
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAILED:", what)
-
-
 with tempfile.TemporaryDirectory() as folder:
     with zipfile.ZipFile(options.zip) as z:
         z.extractall(folder)
@@ -106,5 +98,4 @@ if options.print:
     for dll, function in sorted(listing):
         print(dll, function)
     sys.exit(0)
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()
