@@ -12,8 +12,11 @@ if [ ! -f build/native/compile_commands.json ]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-run-clang-tidy -quiet -j "${JOBS:-$(nproc)}" -p build/native \
-  "^$root/(support|exchange|tool|inspect|tests|examples)/" >"$log" 2>&1
+# The folders checked are named once, by .clang-tidy's header filter ("/(support|...)/"):
+# the sources in them are chosen here, their headers by the filter.
+folders=$(sed -n "s|^HeaderFilterRegex: '\(.*\)'\$|\1|p" .clang-tidy)
+[ -n "$folders" ] || { echo ".clang-tidy names no HeaderFilterRegex"; exit 1; }
+run-clang-tidy -quiet -j "${JOBS:-$(nproc)}" -p build/native "^$root$folders" >"$log" 2>&1
 status=$?
 # Leave out the command lines and the counts of warnings in headers outside the project.
 sed 's/\x1b\[[0-9;]*m//g' "$log" |
