@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Runs every test layer: native unit tests (code pages 932 and 65001), clang-tidy over the
-# native build (scripts/tidy.sh), the same unit tests under AddressSanitizer and
+# Runs every test layer: native unit tests (code pages 932 and 65001) and, among the native
+# tests, a program built against the installed library package and against the sources as a
+# subproject and the example external commands built against the installed package and run
+# on a fixture (tests/consumer/package.sh); clang-tidy over the native build
+# (scripts/tidy.sh), the same unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Windows release zip (32-bit programs), the 32-bit Windows
 # build's checks of the zip's programs, unit tests and end-to-end tests of rectangle.exe under
 # Wine (one of them on the program unpacked from the zip), the 64-bit Windows build's unit
-# tests, a program built against the installed library package and against the sources as a
-# subproject, the example external commands built against the installed package and run on a
-# fixture, and a short fuzzing run.
+# tests, and a short fuzzing run.
 # Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 bash scripts/install-deps.sh || exit 1
 
@@ -38,30 +38,8 @@ run_preset() {
   CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs cmake --workflow --preset "$1"
 }
 
-# The library as another program uses it: installed with its CMake package by the library
-# guide's own commands (tests/consumer/guide_steps.sh: natively with exchange-inspect, and for
-# Windows, with the examples built against each), and included with add_subdirectory. The
-# program then loads and saves an exchange file. The example external commands are built
-# against the installed package and run on a fixture.
-run_consumer() {
-  local out=$root/build/consumer
-  local prefix=$out/guide/home/exchange # "$HOME/exchange" in the guide
-  rm -rf "$out"
-  mkdir -p "$out/run-package" "$out/run-subproject"
-  bash tests/consumer/guide_steps.sh "$out/guide" install windows examples &&
-    "$prefix/bin/exchange-inspect" --help >/dev/null &&
-    cmake -S tests/consumer -B "$out/package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
-    cmake --build "$out/package" -j "$jobs" &&
-    LC_ALL=C.UTF-8 "$out/package/consumer" "$out/run-package" >/dev/null &&
-    cmake -S tests/consumer -B "$out/subproject" -G Ninja -DEXCHANGE_SOURCE_DIR="$root" >/dev/null &&
-    cmake --build "$out/subproject" -j "$jobs" &&
-    LC_ALL=ja_JP.SJIS "$out/subproject/consumer" "$out/run-subproject" >/dev/null &&
-    LC_ALL=C.UTF-8 bash tests/examples/run.sh "$prefix" "$out/examples"
-}
-
 step native run_preset native
 step tidy bash scripts/tidy.sh
-step consumer run_consumer
 step sanitize run_preset sanitize
 # The release zip first: the 32-bit Windows layer's tests unpack it and test its programs.
 # The end-to-end tests run once, there; where this machine cannot run 32-bit programs, they
