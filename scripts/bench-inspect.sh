@@ -23,35 +23,25 @@
 #   scripts/bench-inspect.sh -n 5
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/bench-data.sh
+. scripts/bench-common.sh
 
 runs=5
 entities=1000000
 build=build/bench
 data=""
 commands=(info check draw dump diff diff=)
-while [ $# -gt 0 ]; do
+bench_option() {
   case $1 in
-    -n) runs=$2; shift 2 ;;
-    -e) entities=$2; shift 2 ;;
-    -B) build=$2; shift 2 ;;
-    -d) data=$2; shift 2 ;;
-    -c) read -r -a chosen <<<"$2"; commands=(info "${chosen[@]}"); shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
+    -c) read -r -a chosen <<<"$2"; commands=(info "${chosen[@]}"); bench_taken=2 ;;
+    *) return 1 ;;
   esac
-done
-data=${data:-$build/reader-data}
+}
+bench_options "$@"
 
-bash scripts/install-deps.sh
-
-echo "== build ($build)"
-cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target exchange-inspect >/dev/null
+bench_build exchange-inspect
 program=$build/inspect/exchange-inspect
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+bench_scratch
 
 bench_exchange_file "$data" "$entities" cp932
 file=$exchange_file
@@ -64,8 +54,6 @@ if measuring diff; then
   bench_exchange_file "$data" "$entities" cp932 2
   other=$exchange_file
 fi
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure NAME ARGS...: one run; appends wall seconds, CPU seconds and peak KB to its lists.
 measure() {

@@ -27,40 +27,29 @@
 #   scripts/bench-reader.sh -n 3 -e 200000 --no-save
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/bench-data.sh
+. scripts/bench-common.sh
 
 runs=7
 entities=1000000
 build=build/bench
 data=""
 save=1
-while [ $# -gt 0 ]; do
+bench_option() {
   case $1 in
-    -n) runs=$2; shift 2 ;;
-    -e) entities=$2; shift 2 ;;
-    -B) build=$2; shift 2 ;;
-    -d) data=$2; shift 2 ;;
-    --no-save) save=0; shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
+    --no-save) save=0; bench_taken=1 ;;
+    *) return 1 ;;
   esac
-done
-data=${data:-$build/reader-data}
+}
+bench_options "$@"
 
-bash scripts/install-deps.sh
-
-echo "== build ($build)"
-cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target reader_floor reader_load save_bench >/dev/null
+bench_build reader_floor reader_load save_bench
 bin=$build/bench/reader
 
 mkdir -p "$data"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+bench_scratch
 
 # key=value lines of a program's output: value KEY FILE
 value() { sed -n "s/^$1=//p" "$2" | head -n 1; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One measured run: run NAME FILE OUTPUT [ENV...] -- appends seconds and max RSS (KB).
 run() {

@@ -24,35 +24,20 @@
 #   scripts/bench-reemission.sh -n 9
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/bench-data.sh
+. scripts/bench-common.sh
 
 runs=9
 entities=1000000
 build=build/bench
 data=""
-while [ $# -gt 0 ]; do
-  case $1 in
-    -n) runs=$2; shift 2 ;;
-    -e) entities=$2; shift 2 ;;
-    -B) build=$2; shift 2 ;;
-    -d) data=$2; shift 2 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
-data=${data:-$build/reader-data}
+bench_options "$@"
 
-bash scripts/install-deps.sh
-
-echo "== build ($build)"
-cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target reemission_bench >/dev/null
+bench_build reemission_bench
 
 bench_exchange_file "$data" "$entities" cp932
 file=$exchange_file
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+bench_scratch
 echo "== reemission_bench, $runs repetitions"
 LC_ALL=ja_JP.SJIS "$build/bench/reemission_bench" --file="$file" \
   --benchmark_repetitions="$runs" --benchmark_enable_random_interleaving=true \

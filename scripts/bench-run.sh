@@ -14,19 +14,19 @@
 # and their ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/bench-common.sh
 
 runs=200
 program=build/native/inspect/exchange-inspect
 input=tests/inspect/fixtures/every-kind.txt
-while [ $# -gt 0 ]; do
+bench_option() {
   case $1 in
-    -n) runs=$2; shift 2 ;;
-    -p) program=$2; shift 2 ;;
-    -i) input=$2; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
-    *) echo "unknown option: $1" >&2; exit 2 ;;
+    -p) program=$2; bench_taken=2 ;;
+    -i) input=$2; bench_taken=2 ;;
+    *) return 1 ;;
   esac
-done
+}
+bench_options "$@"
 [ -x "$program" ] || { echo "no program at $program: build the native preset first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 1; }
 
