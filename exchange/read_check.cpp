@@ -10,6 +10,7 @@
 #include "number_syntax.h"
 #include "platform.h"
 #include "read_watch.h"
+#include "record_keywords.h"
 #include "utf8.h"
 
 namespace exchange_detail {
@@ -190,13 +191,13 @@ void ReadWatch::NoRecord(const Fields&, std::u16string reason) {
 
 void ReadWatch::Digit(const Fields& f, bool hex, int value) {
   const std::u16string_view field0 = f[0];
-  const std::u16string keyword(field0.substr(0, 2));
-  const std::u16string what = keyword == u"lg" ? u"layer group"
-                              : keyword == u"ly" ? u"layer"
-                                                 : u"value";
+  const std::u16string key(field0.substr(0, 2));
+  const std::u16string what = key == keyword::kLGrp ? u"layer group"
+                              : key == keyword::kLay ? u"layer"
+                                                     : u"value";
   if (!FirstForField(0)) return;
   if (field0.size() < 3) {
-    Report(ReadFindingKind::NotANumber, 0, u"no digit follows \"" + keyword + u"\": " + what +
+    Report(ReadFindingKind::NotANumber, 0, u"no digit follows \"" + key + u"\": " + what +
                                                u" 0");
     return;
   }
@@ -206,14 +207,14 @@ void ReadWatch::Digit(const Fields& f, bool hex, int value) {
   const std::u16string shown = Quoted(field0.substr(2, 1));
   if (!digit) {
     Report(ReadFindingKind::NotANumber, 0,
-           shown + u" after \"" + keyword + u"\" is no " + (hex ? u"hexadecimal " : u"") +
+           shown + u" after \"" + key + u"\" is no " + (hex ? u"hexadecimal " : u"") +
                u"digit: " + what + u" 0");
   } else if (!hex && c == u'9') {
     Report(ReadFindingKind::Changed, 0,
-           u"\"" + keyword + u"\" takes a digit from 0 to 8: 9 reads as 0");
+           u"\"" + key + u"\" takes a digit from 0 to 8: 9 reads as 0");
   } else if (field0.size() > 3) {
     Report(ReadFindingKind::Changed, 0,
-           u"only one digit after \"" + keyword + u"\" is read: " + what + u" " +
+           u"only one digit after \"" + key + u"\" is read: " + what + u" " +
                IntToText(value));
   }
 }
