@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "entity_kinds.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TiltedEllipse SolidEllipse(double cx, double cy, double r, double he, double ka)
 
 int CharacterCount(std::u16string_view s) {
   int n = 0;
-  for (const char16_t c : s) n += (c >= 0xDC00 && c <= 0xDFFF) ? 0 : 1;
+  for (const char16_t c : s) n += text_coding::IsLowSurrogate(c) ? 0 : 1;
   return n;
 }
 

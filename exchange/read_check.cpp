@@ -11,7 +11,7 @@
 #include "platform.h"
 #include "read_watch.h"
 #include "record_keywords.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 namespace exchange_detail {
 
@@ -48,15 +48,11 @@ bool ReadWatch::Check(TJGdata& d, const std::u16string& fn,
 std::u16string ReadWatch::Quoted(std::u16string_view text) {
   constexpr std::size_t kLongest = 40;
   if (text.size() <= kLongest) return u"\"" + std::u16string(text) + u"\"";
-  std::size_t cut = kLongest;
-  if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;  // keep a pair together
-  return u"\"" + std::u16string(text.substr(0, cut)) + u"…\"";
+  return u"\"" + std::u16string(text_coding::CutKeepingPairs(text, kLongest)) + u"…\"";
 }
 
 void ReadWatch::StartFile(std::string_view bytes) {
-  const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
-                      bytes.substr(0, 2) == "\xFE\xFF";
-  if (marked) return;
+  if (text_coding::EncodingOf(bytes) != text_coding::Encoding::Ansi) return;
   ansiBytes_ = bytes.substr(0, bytes.find('\0'));
   codePage_ = platform::AnsiCodePage();
 }
@@ -81,7 +77,7 @@ void ReadWatch::StartLine(std::u16string_view text) {
   lastField_ = -1;
   // U+FFFD is what the decoder makes of bytes it cannot read; only UTF-8 can also spell it.
   if (codePage_ == 0 || text.find(u'\xFFFD') == std::u16string_view::npos) return;
-  if (codePage_ == 65001 && utf8::IsValidUtf8(AnsiLine(line_))) return;
+  if (codePage_ == 65001 && text_coding::IsValidUtf8(AnsiLine(line_))) return;
   Report(ReadFindingKind::NotInCodePage, -1,
          u"bytes that code page " + IntToText(static_cast<int>(codePage_)) +
              u" does not hold are read as U+FFFD (\xFFFD)");
@@ -104,7 +100,7 @@ void ReadWatch::EndLine(const TJGdata& d) {
   }
 }
 
-void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, textfile::Encoding encoding) {
+void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, text_coding::Encoding encoding) {
   if (heldLine_ != 0) {
     ReportAt(heldLine_, heldText_, ReadFindingKind::Dropped, -1,
              u"this dimension line is dropped: the file ends before a \"cs\" text takes it");
@@ -116,20 +112,15 @@ void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, textfile::Enco
 
   // What the decoding left unread: all of a UTF-8 file that is not UTF-8, or what follows
   // a NUL character.
-  std::size_t unit = 1;
-  std::string_view body = bytes;
-  if (encoding == textfile::Encoding::Utf8WithMark) {
-    body.remove_prefix(3);
-    if (!utf8::IsValidUtf8(body)) {
-      ReportAt(0, {}, ReadFindingKind::Dropped, -1,
-               u"the file begins with the UTF-8 mark but is not valid UTF-8: no line is read");
-      return;
-    }
-  } else if (encoding != textfile::Encoding::Ansi) {
-    body.remove_prefix(2);
-    unit = 2;
+  using text_coding::Encoding;
+  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
+  if (encoding == Encoding::Utf8WithMark && !text_coding::IsValidUtf8(body)) {
+    ReportAt(0, {}, ReadFindingKind::Dropped, -1,
+             u"the file begins with the UTF-8 mark but is not valid UTF-8: no line is read");
+    return;
   }
-  const bool bigEndian = encoding == textfile::Encoding::Utf16BE;
+  const std::size_t unit = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1;
+  const bool bigEndian = encoding == Encoding::Utf16BE;
   const auto unitAt = [&](std::size_t at) -> unsigned {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(body[k]); };
     if (unit == 1) return byte(at);

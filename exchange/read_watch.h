@@ -11,7 +11,7 @@
 
 #include "JwwGaibu.h"
 #include "read_check.h"
-#include "textfile.h"
+#include "text_coding.h"
 
 namespace exchange_detail {
 
@@ -34,7 +34,7 @@ public:
   // dimension line, attribute bits waiting for an entity).
   void EndLine(const TJGdata& d);
   // After the last line: what the text held that was never read, and what still waits.
-  void EndFile(const TJGdata& d, std::string_view bytes, textfile::Encoding encoding);
+  void EndFile(const TJGdata& d, std::string_view bytes, text_coding::Encoding encoding);
 
   // The reader's hooks, each on the line being read.
   /// Field k read as a real (or an integer), as the reader reads it; a value read as 0 is

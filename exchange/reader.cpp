@@ -19,6 +19,7 @@
 #include "read_watch.h"
 #include "record_keywords.h"
 #include "stored_entities.h"
+#include "text_coding.h"
 #include "textfile.h"
 
 namespace exchange_detail {
@@ -136,10 +137,7 @@ using Stored = StoredEntities;
 constexpr std::size_t kLongestFontName = 31;
 
 std::u16string_view FontName(std::u16string_view name) {
-  if (name.size() <= kLongestFontName) return name;
-  std::size_t n = kLongestFontName;
-  if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
-  return name.substr(0, n);
+  return text_coding::CutKeepingPairs(name, kLongestFontName);
 }
 
 }  // namespace
@@ -815,20 +813,17 @@ struct RecordCounts {
 void ReserveForFile(TJGdata& d, std::string_view bytes, bool dimensionOpen) {
   RecordCounts counts;
   counts.dimensionOpen = dimensionOpen;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const bool le = bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
-  const bool be = bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF;
-  if (le || be) {
-    const std::size_t n = (bytes.size() - 2) / 2;
-    const unsigned char* u = b + 2;
-    counts.CountLines(n, [u, le](std::size_t i) {
+  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
+  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
+  const auto* u = reinterpret_cast<const unsigned char*>(body.data());
+  if (encoding == text_coding::Encoding::Utf16LE || encoding == text_coding::Encoding::Utf16BE) {
+    const bool le = encoding == text_coding::Encoding::Utf16LE;
+    counts.CountLines(body.size() / 2, [u, le](std::size_t i) {
       const unsigned lo = u[2 * i + (le ? 0 : 1)], hi = u[2 * i + (le ? 1 : 0)];
       return static_cast<char16_t>(lo | (hi << 8));
     });
   } else {
-    const std::size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    counts.CountLines(bytes.size() - mark,
-                      [u = b + mark](std::size_t i) { return static_cast<char16_t>(u[i]); });
+    counts.CountLines(body.size(), [u](std::size_t i) { return static_cast<char16_t>(u[i]); });
   }
   ReserveMore(d.EntNo, d.EntN, counts.entities);
   ForEachKind([&](auto kind) {
@@ -841,14 +836,14 @@ void ReserveForFile(TJGdata& d, std::string_view bytes, bool dimensionOpen) {
 
 void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watch) {
   // Set before the first line: an overflow that stops the load leaves it in place.
-  MojiCode = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  MojiCode = text_coding::EncodingOf(bytes) == text_coding::Encoding::Utf8WithMark;
   if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes, w_DimFl);
   if (watch == nullptr) {
     textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
     return;
   }
   watch->StartFile(bytes);
-  const textfile::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
+  const text_coding::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
     watch->StartLine(line);
     exchange_detail::RecordReader::ParseWatched(*this, line, *watch);
     watch->EndLine(*this);

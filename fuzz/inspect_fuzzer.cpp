@@ -16,6 +16,7 @@
 
 #include "checks.h"
 #include "commands.h"
+#include "text_coding.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_checks::ChooseCodePage();
@@ -26,14 +27,6 @@ namespace {
 
 using fuzz_checks::Expect;
 
-bool IsUtf8(std::string_view text) {
-  // The inspector's own scanner, told the text carries the UTF-8 mark.
-  FactsScanner s;
-  s.Feed("\xEF\xBB\xBF");
-  s.Feed(text);
-  return !s.Finish().invalidUtf8;
-}
-
 // A small checker of well-formed XML, enough for what draw writes: one root element, every
 // element closed in order, attributes quoted and not repeated, '&' only in the five named
 // entities or a character reference, and no character XML cannot carry.
@@ -42,7 +35,7 @@ public:
   explicit XmlChecker(std::string_view text) : t_(text) {}
 
   bool Check() {
-    if (!IsUtf8(t_)) return false;
+    if (!text_coding::IsValidUtf8(t_)) return false;
     for (std::size_t i = 0; i < t_.size(); ++i) {
       const auto c = static_cast<unsigned char>(t_[i]);
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
@@ -149,9 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   LoadedFile file;
   file.name = "fuzz <&\"input\">.txt";
-  FactsScanner scanner;
-  scanner.Feed(bytes);
-  file.facts = scanner.Finish();
+  file.facts = text_coding::HowTextFileReads(bytes);
   try {
     TJGdataTestAccess::ReadBytes(*file.jg, bytes);
   } catch (const FloatOverflowError& e) {
@@ -160,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Output info;
   WriteInfo(file, info);
-  Expect(IsUtf8(info.Text()), "info writes UTF-8");
+  Expect(text_coding::IsValidUtf8(info.Text()), "info writes UTF-8");
 
   Output dump;
   WriteDump(file, dump);
@@ -188,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const int status = WriteCheck(Utf8(kFile.u16string()), report, error);
   Expect(status == 0 || status == 1, "check reads the file");
-  Expect(IsUtf8(report.Text()), "check writes UTF-8");
+  Expect(text_coding::IsValidUtf8(report.Text()), "check writes UTF-8");
   Expect((status == 0) == report.Text().ends_with(": nothing to report\n"),
          "check: status 0 exactly when nothing is reported");
   return 0;

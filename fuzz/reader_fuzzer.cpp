@@ -33,8 +33,8 @@ std::string AsUtf16(std::u16string_view text) {
 }
 
 // The same text as a UTF-8 file with its mark (the text holds no lone surrogates). Encoded
-// here rather than by support's utf8.h on purpose: the reader decodes with that unit, and an
-// error made the same way in both directions would cancel out.
+// here rather than by support's text_coding.h on purpose: the reader decodes with that
+// unit, and an error made the same way in both directions would cancel out.
 std::string AsUtf8(std::u16string_view text) {
   std::string out = "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -22,7 +22,7 @@
 #include "platform.h"
 #include "reemission_order.h"
 #include "temp_folder.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -150,9 +150,9 @@ std::u16string AsSaved(const std::u16string& record, bool utf8) {
   }
   if (!utf8) return platform::AnsiToUtf16(platform::Utf16ToAnsi(record));
   std::string bytes;
-  utf8::AppendUtf8FromUtf16(record, bytes);
+  text_coding::AppendUtf8FromUtf16(record, bytes);
   std::u16string back;
-  utf8::AppendUtf16FromUtf8(bytes, back);
+  text_coding::AppendUtf16FromUtf8(bytes, back);
   return back;
 }
 

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "platform.h"
 #include "read_check.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ std::string_view KindLabel(ReadFindingKind kind) {
 // surrogate pair kept whole), control characters as escapes ("\t", "\x01").
 std::string TerminalLine(std::u16string_view text) {
   constexpr std::size_t kUnits = 100;
-  std::size_t n = std::min(text.size(), kUnits);
-  if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  return TerminalText(text.substr(0, n)) + (n < text.size() ? " …" : "");
+  const std::u16string_view cut = text_coding::CutKeepingPairs(text, kUnits);
+  return TerminalText(cut) + (cut.size() < text.size() ? " …" : "");
 }
 
 }  // namespace

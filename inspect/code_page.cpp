@@ -8,7 +8,7 @@
 #include "MyFunc.h"
 #include "commands.h"
 #include "platform.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 void AddCodePageOption(CLI::App& command) {
   command
@@ -23,7 +23,7 @@ bool ReadsCleanly(std::string_view bytes, unsigned codePage) {
   bytes = bytes.substr(0, bytes.find('\0'));  // the reader stops at a NUL
   switch (codePage) {
     case 65001:
-      return utf8::IsValidUtf8(bytes);
+      return text_coding::IsValidUtf8(bytes);
     case 1252:
       // The five bytes it leaves undefined; the system may still give them a character.
       return bytes.find_first_of("\x81\x8D\x8F\x90\x9D") == std::string_view::npos;

@@ -141,7 +141,7 @@ void WriteIndexPoints(const TJGdata& jg, Output& out) {
 void WriteInfo(const LoadedFile& file, Output& out) {
   const TJGdata& jg = *file.jg;
   out << "file  " << TerminalText(file.name) << '\n';
-  out << "encoding  " << EncodingName(file.facts.encoding) << '\n';
+  out << "encoding  " << EncodingName(file.facts) << '\n';
   if (file.facts.invalidUtf8) out << "  not valid UTF-8: the reader sees no text at all\n";
   out << "lines  " << std::to_string(file.facts.lines) << '\n';
   if (!file.stopped.empty()) out << "LOAD STOPPED: " << TerminalText(file.stopped) << '\n';

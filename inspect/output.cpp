@@ -11,7 +11,7 @@
 #include "console.h"
 #include "load.h"
 #include "platform.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 // ---- Output
 
@@ -90,7 +90,7 @@ std::string TerminalText(std::string_view utf8) {
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const std::size_t n = SequenceLength(lead);
-    if (n == 0 || n > utf8.size() - i || !utf8::IsValidUtf8(utf8.substr(i, n))) {
+    if (n == 0 || n > utf8.size() - i || !text_coding::IsValidUtf8(utf8.substr(i, n))) {
       PutHex(out, "\\x", lead, 2);  // not UTF-8: the byte itself, for what it is
       ++i;
       continue;

@@ -30,6 +30,7 @@
 
 #include "load.h"
 #include "process.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ private:
               continue;
             }
             typeAscii();
-            std::size_t n = (k.text[i] >= 0xD800 && k.text[i] <= 0xDBFF && i + 1 < k.text.size()) ? 2 : 1;
+            std::size_t n = (text_coding::IsHighSurrogate(k.text[i]) && i + 1 < k.text.size()) ? 2 : 1;
             status |= Xdotool({"type", "--", Utf8(k.text.substr(i, n))});
             i += n - 1;
             Wait(150);

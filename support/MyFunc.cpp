@@ -15,6 +15,7 @@
 
 #include "number_syntax.h"
 #include "platform.h"
+#include "text_coding.h"
 
 // "浮動小数点数のオーバーフロー" in UTF-8, spelled as bytes so that no compiler's source
 // character set can change it.
@@ -421,8 +422,8 @@ bool IsHalfWidthChar(const std::u16string& s) {
 int SurrogateKind(const std::u16string& s) {
   if (s.empty()) return 0;
   const char16_t c = s[0];
-  if (c >= 0xD800 && c <= 0xDBFF) return 1;
-  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  if (text_coding::IsHighSurrogate(c)) return 1;
+  if (text_coding::IsLowSurrogate(c)) return 2;
   return 0;
 }
 

@@ -24,7 +24,7 @@
 #include "file_system.h"
 #include "platform.h"
 #include "platform_testing.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 namespace platform {
 namespace detail {
@@ -33,7 +33,7 @@ namespace detail {
 std::optional<std::string> NativePath(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   std::string out;
-  utf8::AppendUtf8FromUtf16(path, out);
+  text_coding::AppendUtf8FromUtf16(path, out);
   return out;
 }
 
@@ -383,7 +383,7 @@ std::u16string ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
   std::u16string out;
-  utf8::AppendUtf16FromUtf8(buffer, out);
+  text_coding::AppendUtf16FromUtf8(buffer, out);
   return out;
 }
 
@@ -422,12 +422,12 @@ AnsiCodec::~AnsiCodec() {
 
 void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   if (codePage_ == 65001) {
-    utf8::AppendUtf16FromUtf8(bytes, out);
+    text_coding::AppendUtf16FromUtf8(bytes, out);
     return;
   }
   iconv_t cd = Descriptor(toUtf16_, Utf16Name(), IconvName(codePage_));
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (unsigned char c : bytes) out.push_back(c < 0x80 ? char16_t(c) : char16_t(0xFFFD));
+    for (unsigned char c : bytes) out.push_back(c < 0x80 ? char16_t(c) : text_coding::kReplacement);
     return;
   }
   // Every byte of these code pages gives at most one UTF-16 code unit.
@@ -441,8 +441,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
     if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != std::size_t(-1)) break;
     if (errno == E2BIG) break;  // cannot happen, see above
     // EILSEQ, or EINVAL for a lead byte at the end: one U+FFFD for the byte.
-    const char16_t replacement = 0xFFFD;
-    std::memcpy(dst, &replacement, 2);
+    std::memcpy(dst, &text_coding::kReplacement, 2);
     dst += 2;
     dstLeft -= 2;
     ++in;
@@ -454,7 +453,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
 
 void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
   if (codePage_ == 65001) {
-    utf8::AppendUtf8FromUtf16(text, out);
+    text_coding::AppendUtf8FromUtf16(text, out);
     return;
   }
   iconv_t cd = Descriptor(fromUtf16_, IconvName(codePage_), Utf16Name());

@@ -22,7 +22,7 @@
 #include "file_system.h"
 #include "platform.h"
 #include "platform_testing.h"
-#include "utf8.h"
+#include "text_coding.h"
 
 namespace platform {
 namespace {
@@ -447,7 +447,7 @@ AnsiCodec::~AnsiCodec() = default;
 
 void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   if (codePage_ == 65001) {
-    utf8::AppendUtf16FromUtf8(bytes, out);
+    text_coding::AppendUtf16FromUtf8(bytes, out);
     return;
   }
   if (bytes.empty()) return;
@@ -474,7 +474,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
       out.append(reinterpret_cast<const char16_t*>(units), std::size_t(n));
       i += std::size_t(length);
     } else {
-      out.push_back(0xFFFD);
+      out.push_back(text_coding::kReplacement);
       ++i;
     }
   }
@@ -482,7 +482,7 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
 
 void AnsiCodec::Encode(std::u16string_view text, std::string& out) {
   if (codePage_ == 65001) {
-    utf8::AppendUtf8FromUtf16(text, out);
+    text_coding::AppendUtf8FromUtf16(text, out);
     return;
   }
   if (text.empty()) return;

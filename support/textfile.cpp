@@ -9,14 +9,15 @@
 #include <emmintrin.h>
 #endif
 
-#include "utf8.h"
+#include "text_coding.h"
 
 namespace textfile {
 namespace {
 
-using utf8::IsHighSurrogate;
-using utf8::IsLowSurrogate;
-using utf8::kReplacement;
+using text_coding::IsHighSurrogate;
+using text_coding::IsLowSurrogate;
+using text_coding::IsSurrogate;
+using text_coding::kReplacement;
 
 // True when some byte of the word is CR or LF (the classic "has a zero byte" test applied
 // to the word with each of them cancelled out).
@@ -106,32 +107,32 @@ void DecodeUtf16Lines(const unsigned char* p, std::size_t size, bool bigEndian, 
 }  // namespace
 
 Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t size = bytes.size();
-  if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-    std::string_view body = bytes.substr(3);
-    if (!utf8::IsValidUtf8(body)) return Encoding::Utf8WithMark;  // strict: no text at all
-    std::size_t end = body.find('\0');
-    if (end == std::string_view::npos) end = body.size();
-    SplitByteLines(p + 3, end, sink, context, [](std::string_view line, std::u16string& out) {
-      utf8::AppendUtf16FromUtf8(line, out);
-    });
-    return Encoding::Utf8WithMark;
+  const Encoding encoding = text_coding::EncodingOf(bytes);
+  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
+  const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+  switch (encoding) {
+    case Encoding::Utf8WithMark: {
+      if (!text_coding::IsValidUtf8(body)) return encoding;  // strict: no text at all
+      SplitByteLines(p, std::min(body.find('\0'), body.size()), sink, context,
+                     [](std::string_view line, std::u16string& out) {
+                       text_coding::AppendUtf16FromUtf8(line, out);
+                     });
+      break;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+      DecodeUtf16Lines(p, body.size(), encoding == Encoding::Utf16BE, sink, context);
+      break;
+    case Encoding::Ansi: {
+      platform::AnsiCodec codec;
+      SplitByteLines(p, std::min(body.find('\0'), body.size()), sink, context,
+                     [&codec](std::string_view line, std::u16string& out) {
+                       codec.Decode(line, out);
+                     });
+      break;
+    }
   }
-  if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-    DecodeUtf16Lines(p + 2, size - 2, false, sink, context);
-    return Encoding::Utf16LE;
-  }
-  if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-    DecodeUtf16Lines(p + 2, size - 2, true, sink, context);
-    return Encoding::Utf16BE;
-  }
-  std::size_t end = bytes.find('\0');
-  if (end == std::string_view::npos) end = size;
-  platform::AnsiCodec codec;
-  SplitByteLines(p, end, sink, context,
-                 [&codec](std::string_view line, std::u16string& out) { codec.Decode(line, out); });
-  return Encoding::Ansi;
+  return encoding;
 }
 
 // The bytes the ANSI codec gives for each character met so far, in pages of 256
@@ -257,7 +258,7 @@ void LineEncoder::ConvertMixed(std::u16string_view text) {
       std::u16string_view run = text.substr(start, i - start);
       if (utf8_) {
         char* d = Room(3 * run.size());
-        used_ = std::size_t(utf8::PutUtf8(run, d) - bytes_.data());
+        used_ = std::size_t(text_coding::PutUtf8(run, d) - bytes_.data());
       } else {
         EncodeAnsi(run);
       }
@@ -270,9 +271,9 @@ void LineEncoder::EncodeAnsi(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDFFF) {
+    if (IsSurrogate(c)) {
       std::size_t end = i + 1;
-      while (end < text.size() && text[end] >= 0xD800 && text[end] <= 0xDFFF) ++end;
+      while (end < text.size() && IsSurrogate(text[end])) ++end;
       scratch_.clear();
       codec_->Encode(text.substr(i, end - i), scratch_);
       std::memcpy(Room(scratch_.size()), scratch_.data(), scratch_.size());
@@ -328,3 +329,28 @@ void LineEncoder::ConvertPending() {
 }
 
 }  // namespace textfile
+
+namespace text_coding {
+
+TextFileReading HowTextFileReads(std::string_view bytes) {
+  TextFileReading reading;
+  reading.encoding = textfile::DecodeLines(bytes, [&reading](std::u16string_view) { ++reading.lines; });
+  switch (reading.encoding) {
+    case Encoding::Utf8WithMark:
+      reading.codePage = 65001;
+      reading.invalidUtf8 = !IsValidUtf8(bytes.substr(MarkLength(reading.encoding)));
+      break;
+    case Encoding::Utf16LE:
+      reading.codePage = 1200;
+      break;
+    case Encoding::Utf16BE:
+      reading.codePage = 1201;
+      break;
+    case Encoding::Ansi:
+      reading.codePage = platform::AnsiCodePage();
+      break;
+  }
+  return reading;
+}
+
+}  // namespace text_coding

@@ -1,6 +1,7 @@
 // Text files as the exchange file and the settings file use them: decoding by byte-order
 // mark into lines, and encoding lines with CR LF. Portable; the ANSI code page comes from
-// platform.h. Not installed: the libraries use it internally.
+// platform.h, the UTF-8 coding from text_coding.h. Not installed: the libraries use it
+// internally (text_coding.h's HowTextFileReads tells what DecodeLines makes of a file).
 #pragma once
 
 #include <cstddef>
@@ -10,15 +11,11 @@
 #include <type_traits>
 
 #include "platform.h"
+#include "text_coding.h"
 
 namespace textfile {
 
-enum class Encoding {
-  Utf8WithMark,  // EF BB BF
-  Utf16LE,       // FF FE
-  Utf16BE,       // FE FF
-  Ansi,          // no mark: the system's ANSI code page
-};
+using text_coding::Encoding;
 
 using LineSinkFn = void (*)(void* context, std::u16string_view line);
 
@@ -58,7 +55,7 @@ public:
   /// Appends part of the current line.
   void Append(std::u16string_view part) {
     // Inline for the common case: a save appends a million parts.
-    if (pending_.empty() && !part.empty() && (part.back() < 0xD800 || part.back() > 0xDBFF)) {
+    if (pending_.empty() && !part.empty() && !text_coding::IsHighSurrogate(part.back())) {
       Convert(part);
     } else {
       AppendWithSurrogates(part);

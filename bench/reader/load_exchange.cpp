@@ -17,27 +17,9 @@
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
 #include "record_fields.h"
+#include "text_coding.h"
 
 namespace {
-
-// File names reach the library as UTF-16; on POSIX it turns them back into UTF-8.
-std::u16string FromUtf8(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    i += 1 + extra;
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
-  return out;
-}
 
 // Adds every value in v: numbers as they are, texts by their length and last unit, structs
 // through their fields, tables entry by entry.
@@ -76,7 +58,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
     return 2;
   }
-  std::u16string path = FromUtf8(argv[1]);
+  // File names reach the library as UTF-16; on POSIX it turns them back into UTF-8.
+  std::u16string path = text_coding::Utf16(argv[1]);
   TJGdata d;
   const char* outcome = "read";
   const std::clock_t c0 = std::clock();

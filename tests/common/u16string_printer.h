@@ -29,7 +29,7 @@ void ForEachCodePoint(std::u16string_view s, F&& f) {
 }
 
 /// Appends c as UTF-8 (a lone surrogate as its three bytes). Written here rather than taken
-/// from support's utf8.h on purpose: tests compare the library's UTF-8 against it.
+/// from support's text_coding.h on purpose: tests compare the library's UTF-8 against it.
 inline void AppendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -1,6 +1,7 @@
 // Loads an exchange file, appends two lines with the host's current attributes, saves it and
 // walks what the saved file holds, through the installed headers and libraries only. Usage: consumer <folder>; exit code 0
 // when the saved file reads as expected.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
 #include "record_fields.h"
+#include "text_coding.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -49,8 +51,14 @@ int main(int argc, char** argv) {
       }
     });
   });
+  // How the saved file reads: the ANSI code page in force (C.UTF-8: 65001 with the mark; the
+  // Japanese locale: 932 without), one line for each line break written.
+  const text_coding::TextFileReading reading = text_coding::HowTextFileReads(saved);
+  const bool readsBack = reading.codePage == AnsiCodePageInUse() &&
+                         reading.lines == std::count(saved.begin(), saved.end(), '\n');
   return saved.find("\n100 0 100 50\r\n") != std::string::npos &&
-                 saved.find("lc5\r\n") != std::string::npos && lines == 2 && y2 == 50
+                 saved.find("lc5\r\n") != std::string::npos && lines == 2 && y2 == 50 &&
+                 readsBack
              ? 0
              : 1;
 }

@@ -1,4 +1,4 @@
-// The inspector's own logic: what it reads from a file's bytes, the dump read back into the
+// The inspector's own logic: the text it shows on a terminal, the dump read back into the
 // library's records, and the keys run types.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,69 +17,7 @@
 
 namespace {
 
-// ---- The facts of the bytes
-
-TEST(InspectFacts, EncodingAndLines) {
-  using E = FileEncoding;
-  struct Case {
-    std::string_view bytes;
-    E encoding;
-    int lines;
-    bool invalid;
-  };
-  constexpr std::string_view kUtf16Le("\xFF\xFE" "a\0\r\0b\0\n\0" "c\0", 12);
-  constexpr std::string_view kUtf16Be("\xFE\xFF" "\0a\0\r\0\n", 8);
-  constexpr std::string_view kNul("a\nb\0c\nd\n", 8);
-  const Case cases[] = {
-      // Line ends: CR LF, a lone CR and a lone LF each end a line; a break at the end adds
-      // none; an empty line inside counts.
-      {"", E::Ansi, 0, false},
-      {"a", E::Ansi, 1, false},
-      {"a\r\nb\rc\nd\r\n", E::Ansi, 4, false},
-      {"a\n\nb", E::Ansi, 3, false},
-      {"\n", E::Ansi, 1, false},
-      {kNul, E::Ansi, 2, false},  // a NUL ends the text
-      // The marks.
-      {"\xEF\xBB\xBF" "a\r\nb", E::Utf8Mark, 2, false},
-      {"\xEF\xBB\xBF", E::Utf8Mark, 0, false},
-      {"\xEF\xBB", E::Ansi, 1, false},
-      {kUtf16Le, E::Utf16LE, 3, false},
-      {kUtf16Be, E::Utf16BE, 1, false},
-      {"\xFF\xFE" "a", E::Utf16LE, 1, false},  // an odd last byte is one character
-      {"\xFF\xFE", E::Utf16LE, 0, false},
-      // With the UTF-8 mark, text that is not UTF-8 is no text at all.
-      {"\xEF\xBB\xBF" "a\n\xC3(\n", E::Utf8Mark, 0, true},
-      {"\xEF\xBB\xBF" "a\n\xED\xA0\x80", E::Utf8Mark, 0, true},  // a surrogate
-      {"\xEF\xBB\xBF" "a\n\xE6\x96", E::Utf8Mark, 0, true},      // cut short
-      {"\xEF\xBB\xBF" "\xE6\x96\x87\n\xF0\x9F\x98\x80", E::Utf8Mark, 2, false},
-      // Without a mark, bytes that are not UTF-8 are the code page's business.
-      {"\x93\xFA\x96\x7B\r\n\x8C\xEA", E::Ansi, 2, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-    // Whole, and one byte at a time: the pieces must not matter.
-    FactsScanner whole, bytewise;
-    whole.Feed(c.bytes);
-    for (const char b : c.bytes) bytewise.Feed(std::string_view(&b, 1));
-    for (FactsScanner* s : {&whole, &bytewise}) {
-      const FileFacts f = s->Finish();
-      EXPECT_EQ(f.encoding, c.encoding);
-      EXPECT_EQ(f.lines, c.lines);
-      EXPECT_EQ(f.invalidUtf8, c.invalid);
-      EXPECT_EQ(f.bytes, static_cast<std::int64_t>(c.bytes.size()));
-    }
-  }
-}
-
-TEST(InspectText, Utf8BothWays) {
-  EXPECT_EQ(Utf8(u"図面 a"), "図面 a");
-  EXPECT_EQ(Utf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf8(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(Utf16("図面 a"), u"図面 a");
-  EXPECT_EQ(Utf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-  EXPECT_EQ(Utf16("a\xC3(b"), u"a\xFFFD(b");
-  EXPECT_EQ(Utf16("\xE6\x96"), u"\xFFFD");
-}
+// ---- Text
 
 TEST(InspectText, TerminalTextEscapesWhatActsOnATerminal) {
   struct Case {

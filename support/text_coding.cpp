@@ -1,9 +1,9 @@
-#include "utf8.h"
+#include "text_coding.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace utf8 {
+namespace text_coding {
 namespace {
 
 // Index of the first byte at or after i that is not ASCII, or size.
@@ -87,7 +87,7 @@ char* PutUtf8(std::u16string_view text, char* d) {
     }
     if (IsHighSurrogate(char16_t(v)) && i < size && IsLowSurrogate(text[i])) {
       v = 0x10000 + ((v - 0xD800) << 10) + (text[i++] - 0xDC00);
-    } else if (v >= 0xD800 && v <= 0xDFFF) {
+    } else if (IsSurrogate(char16_t(v))) {
       v = kReplacement;  // a lone surrogate has no UTF-8 form
     }
     if (v < 0x800) {
@@ -153,4 +153,36 @@ void AppendUtf8FromUtf16(std::u16string_view text, std::string& out) {
   out.resize(std::size_t(end - out.data()));
 }
 
-}  // namespace utf8
+std::u16string Utf16(std::string_view bytes) {
+  std::u16string out;
+  AppendUtf16FromUtf8(bytes, out);
+  return out;
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  AppendUtf8FromUtf16(text, out);
+  return out;
+}
+
+Encoding EncodingOf(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::Utf8WithMark;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Encoding::Utf16LE;
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Encoding::Utf16BE;
+  return Encoding::Ansi;
+}
+
+std::size_t MarkLength(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8WithMark:
+      return 3;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+      return 2;
+    case Encoding::Ansi:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace text_coding
