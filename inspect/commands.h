@@ -45,7 +45,7 @@ Command AddInfoCommand(CLI::App& app);
 struct DrawOptions {
   int size = 1000;      ///< pixels along the longer side of the drawing
   std::set<int> groups;  ///< layer groups to show; with layers empty too, everything
-  std::set<int> layers;  ///< layers to show, as group * 16 + layer
+  std::set<int> layers;  ///< layers to show, by LayerIndex(group, layer)
   /// The first file faint and the others in their own colours (no tints, no legend).
   bool faintFirst = false;
   /// Texts at the layer-group scales of this object instead of their own file's.
