@@ -10,6 +10,7 @@
 #include "Unit1.h"
 #include "number_syntax.h"
 #include "platform.h"
+#include "text_coding.h"
 #include "textfile.h"
 
 namespace {
@@ -65,13 +66,15 @@ constexpr std::size_t kFarthestReach = 4096;
 // not taken for a shorter one: in UTF-16 a break is a whole code unit, in the byte-wide
 // encodings (UTF-8, the ANSI code pages) a CR or LF byte is never part of a character.
 std::string_view WholeLines(std::string_view bytes) {
-  const bool le = bytes.substr(0, 2) == "\xFF\xFE";
-  if (le || bytes.substr(0, 2) == "\xFE\xFF") {
-    for (std::size_t end = bytes.size() - bytes.size() % 2; end > 2; end -= 2) {
+  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
+  const bool le = encoding == text_coding::Encoding::Utf16LE;
+  if (le || encoding == text_coding::Encoding::Utf16BE) {
+    const std::size_t mark = text_coding::MarkLength(encoding);
+    for (std::size_t end = bytes.size() - bytes.size() % 2; end > mark; end -= 2) {
       const char low = bytes[end - (le ? 2 : 1)], high = bytes[end - (le ? 1 : 2)];
       if (high == '\0' && (low == '\r' || low == '\n')) return bytes.substr(0, end);
     }
-    return bytes.substr(0, 2);
+    return bytes.substr(0, mark);
   }
   const std::size_t last = bytes.find_last_of("\r\n");
   return last == std::string_view::npos ? std::string_view() : bytes.substr(0, last + 1);
