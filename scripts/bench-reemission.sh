@@ -46,8 +46,11 @@ LC_ALL=ja_JP.SJIS "$build/bench/reemission_bench" --file="$file" \
 
 python3 - "$scratch/out.json" "$file" <<'PY'
 import json, sys
-rows = {b["run_name"].replace("/real_time", ""): (b["real_time"], b["cpu_time"])
-        for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+# The medians; a single repetition has none, and is its own.
+benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
+chosen = [b for b in benchmarks if b.get("aggregate_name") == "median"] or \
+    [b for b in benchmarks if b.get("run_type") == "iteration"]
+rows = {b["run_name"].replace("/real_time", ""): (b["real_time"], b["cpu_time"]) for b in chosen}
 
 def show(label, a, b, goal):
     (aw, ac), (bw, bc) = rows[a], rows[b]
