@@ -295,7 +295,9 @@ TEST(FileWriter, KeepsOwnerModeAttributesAndLinks) {
   const fs::path path(name);
   ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);
+  }
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   const bool xattrs = ::setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
 

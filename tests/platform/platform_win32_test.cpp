@@ -188,7 +188,9 @@ TEST(FileWriter, EveryNameOfASaveFrom248CharactersInItsLongForm) {
 
     bool leftoverGiven = false, tempGiven = false;
     for (const std::u16string& n : given) {
-      if (n.size() >= 248) EXPECT_TRUE(n.starts_with(kLong)) << std::string(n.begin(), n.end());
+      if (n.size() >= 248) {
+        EXPECT_TRUE(n.starts_with(kLong)) << std::string(n.begin(), n.end());
+      }
       leftoverGiven = leftoverGiven || plain(n) == leftover;
       tempGiven = tempGiven || (n.find(u".~save-") != std::u16string::npos && n.size() >= 248);
     }
