@@ -109,8 +109,19 @@ kill_exe() {
 
 # probe main|box OUT: waits until the dialog (or a message box) takes input and writes what
 # it shows into OUT (see winprobe.cpp for the lines). Needs PROBE_EXE.
+# The probe says something whenever it runs: what it found, or that it found nothing in time.
+# Once in a long while Wine ends it at its start, before it says anything; that is no answer
+# about the dialog, so the probe is then started once more (its exit status is kept in OUT.err).
 probe() {
-  wine "$PROBE_EXE" "$1" "$TITLE" 20000 </dev/null >"$2" 2>"$2.err"
+  local attempt rc
+  for attempt in 1 2; do
+    wine "$PROBE_EXE" "$1" "$TITLE" 20000 </dev/null >"$2" 2>"$2.err"
+    rc=$?
+    [ "$rc" -ne 0 ] && [ ! -s "$2" ] || return "$rc"
+    echo "probe attempt $attempt ended with status $rc before it said anything" >>"$2.attempts"
+  done
+  cat "$2.attempts" >>"$2.err"
+  return "$rc"
 }
 
 # field OUT WORD...: the value words of the first line of OUT that starts with WORD...
