@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "MyFunc.h"
+#include "platform.h"
 
 std::string EncodingName(const text_coding::TextFileReading& reading) {
   switch (reading.encoding) {
@@ -47,17 +48,12 @@ bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string&
   if (scan) {
     // The bytes are let go before the load reads them again: the memory it takes is the
     // load's alone.
-    std::string bytes;
-    std::vector<char> chunk(1 << 20);
-    while (in) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) {
       error = name + ": cannot be read";
       return false;
     }
-    file.facts = text_coding::HowTextFileReads(bytes);
+    file.facts = text_coding::HowTextFileReads(*bytes);
   }
   in.close();
   try {
