@@ -23,6 +23,7 @@ int Run(int argc, char** argv) {
       "docs/format.md of the library's sources; the release zip holds it as format.md, beside\n"
       "exchange-inspect.exe.",
       "exchange-inspect");
+  app.set_version_flag("--version", EXCHANGE_INSPECT_VERSION, "the version of exchange-inspect");
   app.require_subcommand(1);
   // On Windows the parser would take every "/word" as an option, a path such as
   // "/home/user/plan.txt" among them: it is told not to (before the subcommands are added,

@@ -1,76 +1,78 @@
 #!/usr/bin/env bash
-# Runs rectangle.exe under Wine the way a host program starts it: the program sits in a folder
-# beside the host's exchange file JWC_TEMP.TXT (demo/JWC_TEMP.TXT, a small drawing's settings
-# and entities with Japanese text in code page 932), and rewrites that file when you press OK.
+# Runs rectangle.exe under Wine the way a host program starts it, with exchange-inspect run as
+# the host: the program is copied into a folder beside a copy of the host's exchange file
+# JWC_TEMP.TXT (demo/JWC_TEMP.TXT, a small drawing's settings and entities with Japanese text
+# in code page 932), started there, and what it leaves in the file is checked, compared with
+# what the host handed over, and drawn.
 #
 # With a display ($DISPLAY set) the dialog opens there for you to use. Without one it opens in
-# a virtual display (Xvfb): the script saves a screenshot, types demo sizes and presses Enter
-# itself. Either way it then prints the exchange file as the tool left it.
+# a virtual display (Xvfb) of the script's own: the script saves a screenshot of the dialog,
+# and run types the width 100, the height 50 and Enter. Either way the script then prints the
+# exchange file as the tool left it, and where the picture of the result is.
 #
-# Installs what is missing and builds the program first. Everything it makes is in build/demo/.
+# Installs what is missing and builds both programs first, in build folders of its own (so
+# that no test build's settings matter). Everything it makes is in build/demo/, or in the
+# folder DEMO_DIR names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+demo=${DEMO_DIR:-$root/build/demo}
+case $demo in /*) ;; *) demo=$root/$demo ;; esac
 
 bash scripts/install-deps.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target rectangle e2e_winprobe
+echo "Building exchange-inspect and rectangle.exe in $demo (the first time takes a few minutes)"
+mkdir -p "$demo"
+jobs=$(nproc)
+cmake --preset native -B "$demo/native" -DBUILD_TESTING=OFF >"$demo.configure.log" 2>&1 ||
+  { cat "$demo.configure.log" >&2; exit 1; }
+cmake --build "$demo/native" -j "$jobs" --target exchange-inspect
+cmake --preset windows -B "$demo/windows" -DBUILD_TESTING=OFF >"$demo.configure.log" 2>&1 ||
+  { cat "$demo.configure.log" >&2; exit 1; }
+cmake --build "$demo/windows" -j "$jobs" --target rectangle
+rm -f "$demo.configure.log"
+inspect=$demo/native/inspect/exchange-inspect
+program=$demo/windows/tool/rectangle.exe
 
 . tests/e2e/lib.sh
-build=$root/build/windows
-PROBE_EXE=$build/tests/e2e/e2e_winprobe.exe
-demo=$root/build/demo
 app=$demo/app
-mkdir -p "$app"
-cp "$build/tool/rectangle.exe" "$app/"
-cp demo/JWC_TEMP.TXT "$app/JWC_TEMP.TXT"
-
-# A Wine prefix of the demo's own (made once, about 700 MB), so that ~/.wine stays untouched.
-if [ ! -f "$demo/wineprefix/system.reg" ]; then
-  echo "Creating the Wine prefix $demo/wineprefix (once, about 15 s)"
-  make_prefix "$demo/wineprefix" "$root/tests/e2e/wine-display.reg"
-fi
-wine_env "$demo/wineprefix"
+rm -rf "$app"
+# run's Wine prefix (made once, about 700 MB) in the demo's folder, so that ~/.wine and
+# ~/.cache stay untouched; LC_ALL gives Wine the Japanese ANSI code page 932.
+export XDG_CACHE_HOME=$demo/cache LC_ALL=ja_JP.UTF-8
+unset WINEPREFIX
+run=("$inspect" run --input demo/JWC_TEMP.TXT --code-page 932 --keep "$app" -o "$demo/result.svg")
 
 XVFB_PID=
-EXE_PID=
-cleanup() {
-  kill_exe
-  stop_wineserver
-  stop_display
-}
+cleanup() { stop_display; }
 trap cleanup EXIT
 
-# virtual_desktop add|delete: a Wine virtual desktop draws the title bar and the close box in
-# a display without a window manager; on a real desktop its window manager does. Wine reads
-# the setting when its first process starts, so the server is stopped after the change.
-virtual_desktop() {
-  wine reg "$1" 'HKCU\Software\Wine\Explorer' /v Desktop $([ "$1" = add ] && echo /d Default) /f \
-    </dev/null >/dev/null 2>&1 || true
-  stop_wineserver
-}
-
+status=0
 if [ -n "${DISPLAY:-}" ]; then
-  virtual_desktop delete
   echo "The dialog opens on $DISPLAY: enter a width and a height, pick a placement, press OK."
-  (cd "$app" && wine rectangle.exe </dev/null >"$demo/wine.log" 2>&1) || true
+  "${run[@]}" --timeout 3600 "$program" || status=$?
 else
-  echo "No display: running the dialog in Xvfb and working it from this script."
+  echo "No display: running the dialog in Xvfb; run types width 100, height 50 and Enter."
   start_display "$demo"
-  virtual_desktop add
-  start_wineserver
-  rm -f "$app/rectangle.dat"   # start as a first run: empty fields, placement bottom-left
-  start_exe "$app" "$demo/wine.log"
-  probe main "$demo/shown" || { cat "$demo/shown" >&2; exit 1; }
-  read -r l t r b _ < <(field "$demo/shown" window)
-  screenshot "$demo/dialog.png" "$l" "$t" "$r" "$b"
-  echo "Screenshot of the dialog: $demo/dialog.png"
-  echo "Typing width 100, height 50 and pressing Enter."
-  xdotool type 100
-  xdotool key Tab
-  xdotool type 50
-  xdotool key Return
-  wait_exit 30 || { echo "rectangle.exe did not end within 30 s" >&2; exit 1; }
+  # The screenshot is taken while the dialog waits the first two seconds for its keys.
+  shot() {
+    local window
+    window=$(timeout 120 xdotool search --sync --onlyvisible --name "$TITLE" 2>/dev/null | head -n1) &&
+      [ -n "$window" ] || return 1
+    sleep 0.7
+    import -window "$window" "$demo/dialog.png" </dev/null >/dev/null 2>&1
+  }
+  rm -f "$demo/dialog.png"
+  shot &
+  shot_pid=$!
+  "${run[@]}" --timeout 120 --keys '{Wait 2000}100{Tab}50{Enter}' "$program" || status=$?
+  # A dialog that never showed leaves the search waiting: it has nothing more to wait for.
+  kill "$shot_pid" 2>/dev/null || true
+  if wait "$shot_pid" && [ -s "$demo/dialog.png" ]; then
+    echo "Screenshot of the dialog: $demo/dialog.png"
+  else
+    echo "No screenshot of the dialog could be taken" >&2
+    status=1
+  fi
 fi
 
 echo
@@ -85,3 +87,8 @@ if [ "$(head -c3 "$app/JWC_TEMP.TXT" | od -An -tx1 | tr -d ' ')" = efbbbf ]; the
 else
   iconv -f CP932 -t UTF-8 "$app/JWC_TEMP.TXT"
 fi | tr -d '\r'
+echo
+if [ -s "$demo/result.svg" ] && rsvg-convert -o "$demo/result.png" "$demo/result.svg" 2>/dev/null; then
+  echo "The result drawn by exchange-inspect (the input faint, the result over it): $demo/result.png"
+fi
+exit "$status"

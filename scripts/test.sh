@@ -7,7 +7,8 @@
 # UndefinedBehaviorSanitizer, the Windows release zip (32-bit programs), the 32-bit Windows
 # build's checks of the zip's programs, unit tests and end-to-end tests of rectangle.exe under
 # Wine (one of them on the program unpacked from the zip), the 64-bit Windows build's unit
-# tests, and a short fuzzing run.
+# tests, the README's demo (scripts/run-demo.sh) without a display from a build folder of its
+# own, and a short fuzzing run.
 # Installs what is missing first.
 # Every layer runs even when an earlier one fails; the exit code is non-zero if any failed.
 # Build folders: build/<preset> (reused by the next run, so a second run is fast).
@@ -56,6 +57,8 @@ if bash scripts/runs-32bit.sh; then
 else
   step windows run_windows_e2e
 fi
+# The README's first command, headless, from a build folder of its own.
+step demo bash tests/demo/run.sh
 # Further layers go here, before the summary.
 # A minute for each fuzz target.
 step fuzz bash scripts/fuzz.sh 60 all
