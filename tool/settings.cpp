@@ -3,6 +3,7 @@
 // corrected when it would leave the window where nobody can see it (keep_on_screen.cpp).
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,8 @@ constexpr int kDefaultTop = 50;
 // appearing.
 constexpr std::size_t kLongestText = 256;
 
-void RestoreText(controls::Edit& edit, std::u16string_view text) {
-  if (text.size() <= kLongestText) edit.SetText(std::u16string(text));
-}
-
 // One line of the file: what is saved in it, and how it is restored. Values are not checked
-// when read (the radio group clamps), but an overlong text is left out.
+// when read (the radio group clamps); a line longer than kLongestText is never restored.
 struct SettingsLine {
   std::u16string (*save)(const TForm1& form);
   void (*restore)(TForm1& form, std::u16string_view line);
@@ -46,9 +43,9 @@ constexpr SettingsLine kSettingsLines[] = {
      }},
     // the width's text, then the height's
     {[](const TForm1& f) { return f.Edit1.Text(); },
-     [](TForm1& f, std::u16string_view line) { RestoreText(f.Edit1, line); }},
+     [](TForm1& f, std::u16string_view line) { f.Edit1.SetText(std::u16string(line)); }},
     {[](const TForm1& f) { return f.Edit2.Text(); },
-     [](TForm1& f, std::u16string_view line) { RestoreText(f.Edit2, line); }},
+     [](TForm1& f, std::u16string_view line) { f.Edit2.SetText(std::u16string(line)); }},
     // the placement's index, -1 for none
     {[](const TForm1& f) { return IntToText(f.RadioGroup1.ItemIndex()); },
      [](TForm1& f, std::u16string_view line) {
@@ -56,28 +53,29 @@ constexpr SettingsLine kSettingsLines[] = {
      }},
 };
 
-// How far into the file a settings file that is restored in full can reach: the mark, two
-// numbers, the two texts at their longest (three bytes a code unit in UTF-8), the placement,
-// each line with its CR LF, is under 1,600 bytes. A file is read up to here and no further,
-// so that a huge file named like ours is no reason to wait or to run out of memory.
-constexpr std::size_t kFarthestReach = 4096;
+// How far into a file it is read. Each line is bounded on its own (a line longer than the
+// longest text is left out, and reading goes on with the next), so that one damaged line, a
+// million characters long, say, costs none of the others; this bound keeps a huge file named
+// like ours from being a reason to wait or to run out of memory. A sound file is under 1,600
+// bytes: the mark, two numbers, the two texts at their longest (three bytes a code unit in
+// UTF-8), the placement, each line with its CR LF.
+constexpr std::size_t kFarthestReach = std::size_t{8} << 20;
 
-// The part of bytes that ends with its last line break, so that a line the reach cut off is
-// not taken for a shorter one: in UTF-16 a break is a whole code unit, in the byte-wide
-// encodings (UTF-8, the ANSI code pages) a CR or LF byte is never part of a character.
-std::string_view WholeLines(std::string_view bytes) {
-  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
-  const bool le = encoding == text_coding::Encoding::Utf16LE;
-  if (le || encoding == text_coding::Encoding::Utf16BE) {
-    const std::size_t mark = text_coding::MarkLength(encoding);
-    for (std::size_t end = bytes.size() - bytes.size() % 2; end > mark; end -= 2) {
-      const char low = bytes[end - (le ? 2 : 1)], high = bytes[end - (le ? 1 : 2)];
-      if (high == '\0' && (low == '\r' || low == '\n')) return bytes.substr(0, end);
+// The file's first lines; one longer than any line we write is left out (has no value).
+struct ReadLines {
+  std::optional<std::u16string> line[std::size(kSettingsLines)];
+  std::size_t count = 0;  ///< how many lines the bytes held, the last of them perhaps cut
+};
+
+ReadLines FirstLines(std::string_view bytes) {
+  ReadLines read;
+  textfile::DecodeLines(bytes, [&read](std::u16string_view line) {
+    if (read.count < std::size(read.line) && line.size() <= kLongestText) {
+      read.line[read.count] = std::u16string(line);
     }
-    return bytes.substr(0, mark);
-  }
-  const std::size_t last = bytes.find_last_of("\r\n");
-  return last == std::string_view::npos ? std::string_view() : bytes.substr(0, last + 1);
+    ++read.count;
+  });
+  return read;
 }
 }  // namespace
 
@@ -104,15 +102,13 @@ void TForm1::ReadDatFile() {
   // Shared with other readers only: a file being written by another process is not read.
   const auto read = platform::ReadFileBytes(DatFile, true, kFarthestReach + 1);
   if (!read) return;
-  const std::string_view bytes =
-      read->size() > kFarthestReach ? WholeLines(std::string_view(*read).substr(0, kFarthestReach))
-                                    : std::string_view(*read);
-  // Each line takes effect as it is read.
-  std::size_t number = 0;
-  textfile::DecodeLines(bytes, [this, &number](std::u16string_view line) {
-    if (number < std::size(kSettingsLines)) kSettingsLines[number].restore(*this, line);
-    ++number;
-  });
+  const bool cut = read->size() > kFarthestReach;
+  ReadLines lines = FirstLines(std::string_view(*read).substr(0, kFarthestReach));
+  // The last line of a file read no farther than the bound may be a piece of a longer one.
+  if (cut && lines.count > 0 && lines.count <= std::size(lines.line)) lines.line[lines.count - 1].reset();
+  for (std::size_t i = 0; i < std::size(kSettingsLines); ++i) {
+    if (lines.line[i]) kSettingsLines[i].restore(*this, *lines.line[i]);
+  }
 }
 
 void TForm1::SaveDatFile() {
