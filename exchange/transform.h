@@ -34,6 +34,8 @@
 //   a text and a mark's shape are not mirrored.
 #pragma once
 
+#include <type_traits>
+
 #include "JwwGaibu.h"
 #include "extents.h"
 
@@ -113,9 +115,9 @@ void TransformEntity(TJwwEntSldD& r, const Transform& t);
 /// group's scale. For use with ForEachEntity (entity_kinds.h), to choose what is mapped.
 template <class R>
 void TransformEntity(R& r, const Transform& t, const TJGdata& jg) {
-  if constexpr (requires { r.st; }) {
+  if constexpr (std::is_same_v<R, TJwwEntText>) {
     TransformEntity(r, t, TextScale(jg, r.att));
-  } else if constexpr (requires { r.txt; }) {
+  } else if constexpr (std::is_same_v<R, TJwwEntDim>) {
     TransformEntity(r, t, TextScale(jg, r.txt.att));
   } else {
     TransformEntity(r, t);
