@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "entity_kinds.h"
+#include "record_points.h"
 #include "text_coding.h"
 
 namespace {
@@ -16,6 +17,11 @@ double Into(double t, double start) {
   double d = std::fmod(t - start, 360.0);
   if (d < 0) d += 360;
   return start + d;
+}
+
+template <class R>
+void AddPoints(BoundingBox& box, const R& r) {
+  exchange_detail::ForEachPoint(r, [&](double x, double y) { box.Add(x, y); });
 }
 
 }  // namespace
@@ -32,6 +38,29 @@ void BoundingBox::Add(const BoundingBox& b) {
   if (b.Empty()) return;
   Add(b.x1, b.y1);
   Add(b.x2, b.y2);
+}
+
+void DirectionOf(double degrees, double& x, double& y) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0) r += 360;
+  // The quarter turns exactly: cos 90 degrees would be 6.1e-17 otherwise.
+  constexpr double kQuarters[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (int q = 0; q < 4; ++q) {
+    if (r == 90.0 * q) {
+      x = kQuarters[q][0];
+      y = kQuarters[q][1];
+      return;
+    }
+  }
+  x = std::cos(degrees * kDegree);
+  y = std::sin(degrees * kDegree);
+}
+
+void TextFrame::At(double along, double up, double& px, double& py) const {
+  double c = 0, s = 0;
+  DirectionOf(angle, c, s);
+  px = x + along * c - up * s;
+  py = y + along * s + up * c;
 }
 
 void TiltedEllipse::At(double t, double& x, double& y) const {
@@ -76,9 +105,39 @@ TextFrame FrameOf(const TJwwEntText& t, double scale) {
   TextFrame f;
   f.x = t.x1;
   f.y = t.y1;
-  f.angle = (t.x2 == 0 && t.y2 == 0) ? 0 : std::atan2(t.y2, t.x2) / kDegree;
+  // The axis directions exactly: atan2 gives 90.00000000000001 for (0, 1).
+  if (t.y2 == 0) {
+    f.angle = t.x2 < 0 ? 180 : 0;
+  } else if (t.x2 == 0) {
+    f.angle = t.y2 > 0 ? 90 : 270;
+  } else {
+    f.angle = std::atan2(t.y2, t.x2) / kDegree;
+  }
   f.length = n > 0 ? (n * t.mw + (n - 1) * t.md) * scale : 0;
   f.height = t.mh * scale;
+  return f;
+}
+
+TJwwMojisyu TextTypeInForce(const TJGdata& jg) {
+  if (jg.CurMjs >= 1 && jg.CurMjs <= 10) return jg.Mojisyu[static_cast<std::size_t>(jg.CurMjs)];
+  return {jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC};
+}
+
+TextFrame TextFrameToWrite(const TJGdata& jg, std::u16string_view s, double x, double y,
+                           double angle) {
+  const TJwwMojisyu type = TextTypeInForce(jg);
+  TJwwEntText t;
+  t.mw = type.mw;
+  t.mh = type.mh;
+  t.md = type.md;
+  t.x1 = x;
+  t.y1 = y;
+  DirectionOf(angle, t.x2, t.y2);
+  t.st = s;
+  TJwwEntAttr att;
+  att.LGrp = jg.CurLGrp;
+  TextFrame f = FrameOf(t, TextScale(jg, att));
+  f.angle = angle;
   return f;
 }
 
@@ -106,10 +165,7 @@ void AddExtents(BoundingBox& box, const TiltedEllipse& e, const Sweep& s, bool w
   }
 }
 
-void AddExtents(BoundingBox& box, const TJwwEntLine& r) {
-  box.Add(r.x1, r.y1);
-  box.Add(r.x2, r.y2);
-}
+void AddExtents(BoundingBox& box, const TJwwEntLine& r) { AddPoints(box, r); }
 
 void AddExtents(BoundingBox& box, const TJwwEntCircle& r) {
   const double cr = std::abs(r.cr);
@@ -121,9 +177,12 @@ void AddExtents(BoundingBox& box, const TJwwEntArc& r) { AddExtents(box, ArcElli
 
 void AddExtents(BoundingBox& box, const TJwwEntText& r, double scale) {
   const TextFrame f = FrameOf(r, scale);
-  const double c = std::cos(f.angle * kDegree), s = std::sin(f.angle * kDegree);
   for (const double along : {0.0, f.length}) {
-    for (const double up : {0.0, f.height}) box.Add(f.x + along * c - up * s, f.y + along * s + up * c);
+    for (const double up : {0.0, f.height}) {
+      double x = 0, y = 0;
+      f.At(along, up, x, y);
+      box.Add(x, y);
+    }
   }
 }
 
@@ -131,23 +190,11 @@ void AddExtents(BoundingBox& box, const TJwwEntPnt& r) { box.Add(r.px, r.py); }
 void AddExtents(BoundingBox& box, const TJwwEntMark& r) { box.Add(r.px, r.py); }
 void AddExtents(BoundingBox& box, const TJwwEntBlk& r) { box.Add(r.px, r.py); }
 
-void AddExtents(BoundingBox& box, const TJwwEntSld2& r) {
-  box.Add(r.x1, r.y1);
-  box.Add(r.x2, r.y2);
-}
+void AddExtents(BoundingBox& box, const TJwwEntSld2& r) { AddPoints(box, r); }
 
-void AddExtents(BoundingBox& box, const TJwwEntSld3& r) {
-  box.Add(r.x1, r.y1);
-  box.Add(r.x2, r.y2);
-  box.Add(r.x3, r.y3);
-}
+void AddExtents(BoundingBox& box, const TJwwEntSld3& r) { AddPoints(box, r); }
 
-void AddExtents(BoundingBox& box, const TJwwEntSld4& r) {
-  box.Add(r.x1, r.y1);
-  box.Add(r.x2, r.y2);
-  box.Add(r.x3, r.y3);
-  box.Add(r.x4, r.y4);
-}
+void AddExtents(BoundingBox& box, const TJwwEntSld4& r) { AddPoints(box, r); }
 
 void AddExtents(BoundingBox& box, const TJwwEntSldC& r) {
   AddExtents(box, SolidEllipse(r.cx, r.cy, r.cr, r.he, r.ka), SectorSweep(r.sa, r.da), true);

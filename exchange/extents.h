@@ -54,9 +54,17 @@ TiltedEllipse ArcEllipse(const TJwwEntArc& r);
 /// The ellipse of a curved solid, or of the inner edge of a ring solid (r its inner radius).
 TiltedEllipse SolidEllipse(double cx, double cy, double r, double he, double ka);
 
+/// The unit vector of the direction at degrees (cos, sin); exact at multiples of 90 degrees,
+/// where (0, 1) is 90 and (-1, 0) is 180. Not finite for an angle that is not finite.
+void DirectionOf(double degrees, double& x, double& y);
+
 /// The frame of a text: its first point, its direction in degrees, its length and height.
 struct TextFrame {
   double x = 0, y = 0, angle = 0, length = 0, height = 0;
+  /// The point along the base line and up across it: At(0, 0) is the first point,
+  /// At(length, 0) the end of the base line, At(length, height) the upper right corner and
+  /// At(0, height) the upper left one.
+  void At(double along, double up, double& px, double& py) const;
 };
 /// The frame a text takes: it stands on the line from (x1, y1) in the direction (x2, y2)
 /// (whose length does not matter; (0, 0) counts as (1, 0)), (x1, y1) being the lower left
@@ -66,6 +74,15 @@ TextFrame FrameOf(const TJwwEntText& t, double scale);
 /// The scale of a text's sizes on the drawing: the scale of its layer group ("hs"), or 1
 /// where that is not a positive number or the layer group lies outside 0..15.
 double TextScale(const TJGdata& jg, const TJwwEntAttr& att);
+/// The text type in force at the host: Mojisyu[CurMjs] for the types 1..10, the free type
+/// (CurMjsW, CurMjsH, CurMjsD, CurMjsC) for any other CurMjs, as a text read takes it.
+TJwwMojisyu TextTypeInForce(const TJGdata& jg);
+/// The frame that the text s will take when written at (x, y) running at angle degrees
+/// (S_Text with the direction DirectionOf(angle)) in the host's current text type
+/// (TextTypeInForce) and layer group (CurLGrp, whose scale applies as TextScale says). Its
+/// corners are At(0, 0) ... At(length, height); angle is the one given.
+TextFrame TextFrameToWrite(const TJGdata& jg, std::u16string_view s, double x, double y,
+                           double angle);
 /// The number of characters of a text (a surrogate pair is one).
 int CharacterCount(std::u16string_view s);
 

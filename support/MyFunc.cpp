@@ -455,6 +455,10 @@ bool UseAnsiCodePage(unsigned codePage) {
 
 unsigned AnsiCodePageInUse() { return platform::AnsiCodePage(); }
 
+std::vector<std::u16string> CommandLineArguments(int argc, const char* const* argv) {
+  return platform::CommandLineArguments(argc, argv);
+}
+
 std::u16string ExecutableFolder() {
   std::u16string path = platform::ExecutablePath();
   // "/" everywhere, and the system's own delimiter: "\" on Windows, where both are taken.

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 /// Raised by StrToFloatVal for a real whose magnitude is beyond the largest double.
 /// The only other exception that leaves the support routines and the exchange library is
@@ -77,6 +78,13 @@ bool EscapePressed();
 /// an external command, whatever the working folder and however the command was started.
 /// Empty when the system cannot tell.
 std::u16string ExecutableFolder();
+
+/// The command line's arguments as UTF-16, the program's name first, for main(argc, argv):
+/// on Windows argv is in the ANSI code page, which may not hold a file name or text the user
+/// typed (a character outside code page 932 becomes '?'), so they come from the command line
+/// the system keeps in UTF-16, split as the C run time splits argv; elsewhere argv itself,
+/// read as UTF-8, an invalid byte sequence becoming U+FFFD.
+std::vector<std::u16string> CommandLineArguments(int argc, const char* const* argv);
 
 /// Chooses the code page in which the library reads and writes text files without a
 /// byte-order mark (the exchange file, the settings file): 932 (Shift_JIS), 65001 (UTF-8)

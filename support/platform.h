@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -135,6 +136,19 @@ inline bool WriteFileBytes(std::u16string_view path, std::string_view bytes,
 
 /// Full path of the running executable.
 std::u16string ExecutablePath();
+
+/// The program's arguments, its name first, as UTF-16. On Windows from the command line the
+/// system holds in UTF-16 (GetCommandLineW), split as SplitCommandLine does, so that what
+/// the ANSI code page cannot hold survives; argc and argv are not used. On POSIX argv[0] to
+/// argv[argc - 1] read as UTF-8, each invalid sequence a U+FFFD. Never throws but for memory.
+std::vector<std::u16string> CommandLineArguments(int argc, const char* const* argv);
+
+/// Splits a Windows command line as the C run time makes argv of it: arguments end at blanks
+/// and tabs outside double quotes; 2n backslashes before a quote are n backslashes and the
+/// quote opens or closes a quoted part, 2n + 1 are n and a quote of the argument; "" within
+/// quotes is one quote; other backslashes are as they are. The program's name (the first)
+/// ends at the first blank outside quotes, its quotes dropped and its backslashes kept.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view line);
 
 /// True while the Escape key is down; always false on POSIX.
 bool EscapeKeyDown();

@@ -370,6 +370,15 @@ void DeleteTarget(const NativeName& name, const FileIdentity& id) {
 
 }  // namespace detail
 
+std::vector<std::u16string> CommandLineArguments(int argc, const char* const* argv) {
+  std::vector<std::u16string> args;
+  for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+    args.emplace_back();
+    text_coding::AppendUtf16FromUtf8(argv[i], args.back());
+  }
+  return args;
+}
+
 std::u16string ExecutablePath() {
   if (testing::detail::executablePath) return *testing::detail::executablePath;
   std::string buffer(256, '\0');

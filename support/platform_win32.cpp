@@ -421,6 +421,10 @@ void DeleteTarget(const NativeName& name, const FileIdentity& id) {
 
 }  // namespace detail
 
+std::vector<std::u16string> CommandLineArguments(int, const char* const*) {
+  return SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+}
+
 std::u16string ExecutablePath() {
   if (testing::detail::executablePath) return *testing::detail::executablePath;
   std::wstring buffer(MAX_PATH, L'\0');

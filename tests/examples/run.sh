@@ -48,7 +48,7 @@ beside() {
 
 if [ -n "$toolchain" ]; then
   objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
-  for example in frame gather offset; do
+  for example in frame gather offset mirror; do
     "$objdump" -p "$work/build/$example.exe" >"$work/$example.headers" || exit 1
     grep -q '^Subsystem.*Windows GUI' "$work/$example.headers" ||
       { echo "$example.exe: not a program of the windows subsystem"; failed=1; }
@@ -90,12 +90,27 @@ mkdir -p "$dir"
 cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
 beside offset "$dir" && same offset "$here/offset.expected" "$dir/JWC_TEMP.TXT" || failed=1
 
+# mirror, as the host starts it: the host's entities copied, mirrored across the vertical line
+# through the middle of their extents; and natively once more with the folder as its argument,
+# a name outside every ANSI code page, which the command takes through CommandLineArguments.
+dir=$work/mirror
+mkdir -p "$dir"
+cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
+beside mirror "$dir" && same mirror "$here/mirror.expected" "$dir/JWC_TEMP.TXT" || failed=1
+if [ -z "$toolchain" ]; then
+  dir="$work/한 mirror"
+  mkdir -p "$dir"
+  cp "$here/host.txt" "$dir/JWC_TEMP.TXT"
+  LC_ALL=C "$work/build/mirror" "$dir" &&
+    same "mirror, its folder as the argument" "$here/mirror.expected" "$dir/JWC_TEMP.TXT" || failed=1
+fi
+
 # Each example once more through the installed exchange-inspect (with a toolchain file, the
 # Windows one, started with wine), as an author tries a command: run starts it beside a copy
 # of the fixture and compares the result with the expected file; host.txt and the folder the
 # example was built in stay as they were.
 inspect=$prefix/bin/exchange-inspect${toolchain:+.exe}
-for example in frame gather offset; do
+for example in frame gather offset mirror; do
   exe=$work/build/$example${toolchain:+.exe}
   before=$(sha256sum "$here/host.txt" "$exe")
   ${toolchain:+wine} "$inspect" run --json --input "$here/host.txt" --expect "$here/$example.expected" \

@@ -149,6 +149,16 @@ TEST(AnsiCodePage, Windows1252) {
   EXPECT_EQ(encoder.Bytes(), "\x80\xE9 ???\r\n");
 }
 
+TEST(CommandLineArguments, ArgvReadAsUtf8) {
+  // As main receives them: the name first, then the arguments; a byte that is no UTF-8 is
+  // one U+FFFD, whatever the locale says.
+  const char* argv[] = {"/bin/cmd", "図形", "a b", "", "x\xFFy", nullptr};
+  const std::vector<std::u16string> want = {u"/bin/cmd", u"図形", u"a b", u"", u"x\uFFFDy"};
+  EXPECT_EQ(CommandLineArguments(5, argv), want);
+  EXPECT_EQ(CommandLineArguments(2, argv), std::vector<std::u16string>(want.begin(), want.begin() + 2));
+  EXPECT_TRUE(CommandLineArguments(0, nullptr).empty());
+}
+
 TEST(Files, SymbolicLinks) {
   test_common::TempFolder dir;
   const std::u16string target = dir.Path(u"target.txt");

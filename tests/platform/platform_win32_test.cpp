@@ -370,6 +370,58 @@ TEST(FileWriter, TwoProcessesSaveOneTargetOverAndOver) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(dir.Path(u""))), fs::directory_iterator()), 1);
 }
 
+// The child of CommandLineArguments.TakenFromTheWideCommandLine: writes its arguments, one a
+// line in UTF-8, to the file the parent names; on its own it skips.
+TEST(CommandLineChild, WritesItsArguments) {
+  wchar_t out[4096];
+  if (GetEnvironmentVariableW(L"ARGUMENTS_TO", out, 4096) == 0) {
+    GTEST_SKIP() << "started by CommandLineArguments.TakenFromTheWideCommandLine";
+  }
+  std::string text;
+  for (const std::u16string& arg : CommandLineArguments(__argc, __argv)) {
+    std::u16string line = arg + u"\n";
+    std::string bytes(line.size() * 3, '\0');
+    bytes.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(line.data()),
+                            static_cast<int>(line.size()), bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, nullptr)));
+    text += bytes;
+  }
+  ASSERT_TRUE(platform::WriteFileBytes(reinterpret_cast<const char16_t*>(out), text));
+}
+
+TEST(CommandLineArguments, TakenFromTheWideCommandLine) {
+  // Started with arguments that code page 932 cannot hold (Hangul, an emoji) beside ones it
+  // can, and quotes: the program's argv has '?' for the first, the helper the characters.
+  test_common::TempFolder dir;
+  const std::u16string out = dir.Path(u"arguments.txt");
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  ASSERT_TRUE(SetEnvironmentVariableW(L"ARGUMENTS_TO", Wide(out)));
+  std::wstring command = std::wstring(L"\"") + self +
+                         L"\" --gtest_filter=CommandLineChild.WritesItsArguments "
+                         L"\u56f3\u5f62 \"\ud55c \U0001F600\" a\\\"b";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const bool ran = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                  nullptr, nullptr, &startup, &started);
+  SetEnvironmentVariableW(L"ARGUMENTS_TO", nullptr);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(WaitForSingleObject(started.hProcess, 120000), WAIT_OBJECT_0);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  const std::optional<std::string> text = platform::ReadFileBytes(out);
+  ASSERT_TRUE(text.has_value());
+  const std::string want = "--gtest_filter=CommandLineChild.WritesItsArguments\n"
+                           "\xE5\x9B\xB3\xE5\xBD\xA2\n"            // 図形
+                           "\xED\x95\x9C \xF0\x9F\x98\x80\n"     // 한 and an emoji
+                           "a\"b\n";
+  ASSERT_GT(text->size(), want.size());
+  EXPECT_EQ(text->substr(text->size() - want.size()), want);
+  EXPECT_EQ(text->find("\n"), fs::path(self).u8string().size()) << "the program's name first";
+}
+
 TEST(FileWriter, UnixPermissionsStayUnderWine) {
   // Under Wine the access list stands for the Unix permissions, and it does not map back
   // one to one: a save must leave the mode as it was, in folders open to others or not.
