@@ -87,10 +87,10 @@ bool RenameNew(const NativeName& from, const NativeName& to, bool& taken);
 bool Replace(const NativeName& temp, const NativeName& target);
 
 /// Opens the target to be written in place, for reading and writing, once no other save is
-/// writing it in place (waiting up to half a minute); -1 when it cannot be opened, with
+/// writing it in place (trying polls times, 0.1 s apart); -1 when it cannot be opened, with
 /// waited set when another save still held it at the end of the wait. Held this way, the
 /// target is neither rewritten nor deleted by any other save (DeleteTarget).
-std::intptr_t OpenForRewrite(const NativeName& target, bool& waited);
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls);
 
 /// Writes the whole content of from over to, from their starts, cuts to to that size and
 /// flushes it: to keeps its identity, its links and all it has. The room is taken first

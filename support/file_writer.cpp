@@ -2,6 +2,7 @@
 // operations of file_system.h.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -242,13 +243,15 @@ bool FileWriter::RewriteInPlace() noexcept try {
   if (!IsOpen(copy)) return false;
   // Another save rewriting the same file waits for this one: their contents never mix.
   bool waited = false;
-  const std::intptr_t target = detail::OpenForRewrite(target_, waited);
+  const std::intptr_t target =
+      detail::OpenForRewrite(target_, waited, testing::detail::rewriteWaitPolls);
   if (waited) {
     error_ = kWaitedForAnother;
     deleteTarget_ = false;  // the other save's file, whatever becomes of it
   }
   bool done = false;
   if (IsOpen(target) && detail::CopyAll(target, copy) && NameRecoveryCopy(folder, prefix, copyName)) {
+    if (const std::function<void()> stall = testing::detail::TakeRewriteStall()) stall();
     done = detail::CopyAll(handle_, target, testing::detail::TakeRewriteFault().value_or(SIZE_MAX));
     // Put back; only if that fails too does the old content stay beside the target.
     if (done || detail::CopyAll(copy, target)) detail::Remove(copyName);

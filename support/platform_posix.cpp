@@ -346,12 +346,12 @@ bool Replace(const NativeName& temp, const NativeName& target) {
   return FlushFolderOf(target);
 }
 
-std::intptr_t OpenForRewrite(const NativeName& target, bool& waited) {
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls) {
   waited = false;
   const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
   for (int wait = 0; !Lock(fd); ++wait) {
-    if (wait == 300) {
+    if (wait >= polls) {
       ::close(fd);
       waited = true;
       return -1;

@@ -355,7 +355,7 @@ bool Replace(const NativeName& temp, const NativeName& target) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-std::intptr_t OpenForRewrite(const NativeName& target, bool& waited) {
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls) {
   waited = false;
   // Shared with readers only: another save writing in place cannot open it meanwhile, nor
   // can a failed save delete it (DeleteTarget asks for DELETE).
@@ -364,7 +364,7 @@ std::intptr_t OpenForRewrite(const NativeName& target, bool& waited) {
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(h);
     if (GetLastError() != ERROR_SHARING_VIOLATION) return -1;
-    if (wait == 300) {
+    if (wait >= polls) {
       waited = true;
       return -1;
     }
