@@ -40,8 +40,8 @@ bool ReadWatch::Check(TJGdata& d, const std::u16string& fn,
     watch.ReportAt(0, {}, ReadFindingKind::Interrupted, -1,
                    u"a save of this file was ended while it wrote the file in place: the file may hold "
                    u"new lines over old ones, and the whole old content is in " +
-                       copy + u" (to recover, rename that copy over the file; if the file is "
-                       u"whole, delete the copy)");
+                       copy + u" (to recover, copy it over the file and delete it; if the file is "
+                       u"whole, just delete it)");
   }
   try {
     if (d.LoadTempFile(fn, &watch)) return true;

@@ -3,7 +3,7 @@
 strace) at every call of each system call that a save makes, on both of its paths: a file
 replaced by a new one (the rename path) and a file with a hard link, written in place. After
 every kill the old content or the new one is whole, under the target's name or in a recovery
-copy beside it that the checking load (exchange-inspect check) names; every recovery copy
+copy beside it that the checking load (exchange-inspect check) and info name; every recovery copy
 left is whole and named; and a later save leaves every copy as it was, still named.
 
     save_kill.py STRACE SAVE_ONCE EXCHANGE_INSPECT
@@ -49,8 +49,12 @@ def copies(folder):
 
 
 def checked(target):
-    r = subprocess.run([inspect, "check", target], capture_output=True, text=True)
-    return r.stdout + r.stderr
+    """What check and info say of the target, each on its own."""
+    said = []
+    for command in ("check", "info"):
+        r = subprocess.run([inspect, command, target], capture_output=True, text=True)
+        said.append(r.stdout + r.stderr)
+    return said
 
 
 with tempfile.TemporaryDirectory() as scratch:
@@ -97,8 +101,9 @@ with tempfile.TemporaryDirectory() as scratch:
                 for copy in left:
                     if content(os.path.join(folder, copy)) not in (whole["old"], whole["new"]):
                         problems.append(where + ": the recovery copy %s is not whole" % copy)
-                    if copy not in report:
-                        problems.append(where + ": check does not name the recovery copy " + copy)
+                    for command, said in zip(("check", "info"), report):
+                        if copy not in said:
+                            problems.append(where + ": %s does not name the recovery copy %s" % (command, copy))
                 if now not in (whole["old"], whole["new"]) and not left:
                     problems.append(where + ": the target is torn (%s bytes) and no copy is whole"
                                     % (None if now is None else len(now)))
@@ -111,7 +116,7 @@ with tempfile.TemporaryDirectory() as scratch:
                 for copy, before in kept.items():
                     if content(os.path.join(folder, copy)) != before:
                         problems.append(where + ": the later save changed or removed " + copy)
-                    elif copy not in report:
+                    elif copy not in report[0]:
                         problems.append(where + ": after a later save, check does not name " + copy)
     print("%d kills" % kills)
     if kills < 50:
