@@ -111,8 +111,6 @@ bool IsHeld(const NativeName& name);
 /// The state (platform.h's FileState: a file rewritten in place keeps its identity, so the
 /// identity alone does not say that nobody wrote it since) of the file the name holds now; nothing when it holds none.
 std::optional<FileState> StateOf(const NativeName& name);
-/// The state of an open file.
-std::optional<FileState> StateOfOpen(std::intptr_t file);
 /// Deletes the target after a failed save, where DeleteFile would (a regular file that is
 /// not read-only), and only while the name still holds the file in the state given (the
 /// one the save found, or the one it left) and no other save holds it (OpenForRewrite).

@@ -255,12 +255,14 @@ bool FileWriter::RewriteInPlace() noexcept try {
     done = detail::CopyAll(handle_, target, testing::detail::TakeRewriteFault().value_or(SIZE_MAX));
     // Put back; only if that fails too does the old content stay beside the target.
     if (done || detail::CopyAll(copy, target)) detail::Remove(copyName);
-    // What this save left is what a failure may delete (Fail), and nothing written later.
-    if (!done) targetState_ = detail::StateOfOpen(target);
   } else {
     detail::Remove(copyName);  // the ".tmp" copy: the target is untouched
   }
-  if (IsOpen(target)) detail::CloseFile(target);
+  const bool wrote = IsOpen(target);
+  if (wrote) detail::CloseFile(target);
+  // What this save left is what a failure may delete (Fail), and nothing written later. Taken
+  // once the handle is closed, which on Windows may set the time of the last write again.
+  if (wrote && !done) targetState_ = detail::StateOf(target_);
   detail::CloseFile(copy);
   return done;
 } catch (...) {  // out of memory before anything was touched

@@ -405,17 +405,17 @@ FileState StateFrom(const struct stat& st) {
                    std::uint64_t(st.st_size),
                    std::uint64_t(st.st_ctim.tv_sec) * 1000000000u + std::uint64_t(st.st_ctim.tv_nsec)};
 }
+
+std::optional<FileState> StateOfOpen(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return StateFrom(st);
+}
 }  // namespace
 
 std::optional<FileState> StateOf(const NativeName& name) {
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
-  return StateFrom(st);
-}
-
-std::optional<FileState> StateOfOpen(std::intptr_t file) {
-  struct stat st;
-  if (::fstat(int(file), &st) != 0) return std::nullopt;
   return StateFrom(st);
 }
 

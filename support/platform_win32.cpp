@@ -403,7 +403,6 @@ void RemoveIfUnlocked(const NativeName& name) {
                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-
 bool IsHeld(const NativeName& name) {
   // A running save's handle shares nothing but deleting.
   Handle h(CreateFileW(Wide(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -431,8 +430,6 @@ std::optional<FileState> StateOf(const NativeName& name) {
   if (!h.valid()) return std::nullopt;
   return StateOfHandle(h.get());
 }
-
-std::optional<FileState> StateOfOpen(std::intptr_t file) { return StateOfHandle(AsHandle(file)); }
 
 void DeleteTarget(const NativeName& name, const FileState& state) {
   if (!IsFile(name) || IsReadOnly(name)) return;
