@@ -34,6 +34,15 @@ std::u16string Point(double x, double y) {
 bool ReadWatch::Check(TJGdata& d, const std::u16string& fn,
                       const std::function<void(const ReadFinding&)>& sink) {
   ReadWatch watch(sink);
+  // First, for the file as a whole: a save that was ended in the middle of writing the file
+  // in place left its old content whole beside it, and the file may be torn.
+  for (const std::u16string& copy : platform::RecoveryCopies(fn)) {
+    watch.ReportAt(0, {}, ReadFindingKind::Interrupted, -1,
+                   u"a save of this file was ended while it wrote the file in place: the file may hold "
+                   u"new lines over old ones, and the whole old content is in " +
+                       copy + u" (to recover, copy it over the file and delete it; if the file is "
+                       u"whole, just delete it)");
+  }
   try {
     if (d.LoadTempFile(fn, &watch)) return true;
   } catch (const FloatOverflowError&) {

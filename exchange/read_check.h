@@ -23,6 +23,9 @@ enum class ReadFindingKind {
   Overflow,    ///< a real beyond the double range: the load stops at this line
   NotInCodePage,  ///< bytes of a file without a byte-order mark that the ANSI code page in
                   ///< force (UseAnsiCodePage, MyFunc.h) does not hold: read as U+FFFD
+  Interrupted,    ///< a save was ended while it rewrote the file in place: the file may be
+                  ///< torn (new lines over old ones), and beside it lies a recovery copy of
+                  ///< the whole old content, named in the reason; one finding per copy
 };
 
 /// One finding of a checking load.
@@ -40,7 +43,8 @@ struct ReadFinding {
 };
 
 /// Loads the exchange file fn into d as d.OpenTempFile(fn) does, and hands sink every
-/// finding, in file order. Empty and blank lines, and the records the library writes
+/// finding, in file order; findings for the file as a whole (line 0: a recovery copy beside
+/// it) come first. Empty and blank lines, and the records the library writes
 /// itself ("h#" comments, "hq"), are not findings; neither is anything the output commands
 /// write from values they accept.
 ///

@@ -32,6 +32,8 @@ std::string_view KindLabel(ReadFindingKind kind) {
       return "load stopped";
     case ReadFindingKind::NotInCodePage:
       return "not in code page";
+    case ReadFindingKind::Interrupted:
+      return "save interrupted";
   }
   return "?";
 }

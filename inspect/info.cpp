@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "entity_kinds.h"
 #include "extents.h"
+#include "platform.h"
 
 namespace {
 
@@ -145,6 +146,11 @@ void WriteInfo(const LoadedFile& file, Output& out) {
   if (file.facts.invalidUtf8) out << "  not valid UTF-8: the reader sees no text at all\n";
   out << "lines  " << std::to_string(file.facts.lines) << '\n';
   if (!file.stopped.empty()) out << "LOAD STOPPED: " << TerminalText(file.stopped) << '\n';
+  // A save ended while it wrote the file in place: the file may be torn (check tells more).
+  for (const std::u16string& copy : platform::RecoveryCopies(Utf16(file.name))) {
+    out << "SAVE INTERRUPTED: the file may be partly rewritten; its whole old content is in "
+        << TerminalText(copy) << '\n';
+  }
   WriteHeader(jg, out);
   WriteCurrent(jg, out);
   WriteLayers(jg, out);

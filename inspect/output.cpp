@@ -139,7 +139,8 @@ int WriteReplacing(const std::string& target, const std::function<int(Output&)>&
   Output out([&file](std::string_view s) { return file.Write(s); });
   const int status = write(out);
   if (status == kFailed) return status;  // the writer, dropped unclosed, keeps the target
-  return out.Flush() && file.Close() ? status : Fail(target + ": writing failed");
+  if (out.Flush() && file.Close()) return status;
+  return Fail(target + ": writing failed" + (file.Error().empty() ? "" : ": " + std::string(file.Error())));
 }
 
 // A device or a FIFO: opened as it is, written, and left there whatever happens.

@@ -75,6 +75,11 @@ bool CloseFile(std::intptr_t file);
 /// an attribute the new file cannot be given): it must then be written in place.
 bool KeepAttributes(const NativeName& target, std::intptr_t file);
 
+/// Gives the file (still open) the name to, which must be new: a file already named so is
+/// never replaced (then taken is set), whoever made it. The new name reaches the disk as
+/// Replace's does.
+bool RenameNew(const NativeName& from, const NativeName& to, bool& taken);
+
 /// Puts the new file (still open) under the target's name in one step, keeping what the
 /// system keeps in a replacement (on Windows the attributes and security of the old file),
 /// and makes the new name reach the disk: on POSIX the folder is flushed after the rename
@@ -82,8 +87,10 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file);
 bool Replace(const NativeName& temp, const NativeName& target);
 
 /// Opens the target to be written in place, for reading and writing, once no other save is
-/// writing it in place (waiting up to half a minute); -1 when it cannot be opened.
-std::intptr_t OpenForRewrite(const NativeName& target);
+/// writing it in place (trying polls times, 0.1 s apart); -1 when it cannot be opened, with
+/// waited set when another save still held it at the end of the wait. Held this way, the
+/// target is neither rewritten nor deleted by any other save (DeleteTarget).
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls);
 
 /// Writes the whole content of from over to, from their starts, cuts to to that size and
 /// flushes it: to keeps its identity, its links and all it has. The room is taken first
@@ -97,10 +104,19 @@ void Remove(const NativeName& name);
 /// a file still locked by a running save, in any process, stays.
 void RemoveIfUnlocked(const NativeName& name);
 
-/// Which file the name holds now; nothing when it holds none.
-std::optional<FileIdentity> IdentityOf(const NativeName& name);
+/// Whether a running save holds the file (its lock, or its handle, cannot be had): a
+/// recovery copy that is held belongs to a save still in progress.
+bool IsHeld(const NativeName& name);
+
+/// The state (platform.h's FileState: a file rewritten in place keeps its identity, so the
+/// identity alone does not say that nobody wrote it since) of the file the name holds now; nothing when it holds none.
+std::optional<FileState> StateOf(const NativeName& name);
 /// Deletes the target after a failed save, where DeleteFile would (a regular file that is
-/// not read-only), and only while the name still holds the file identified by id.
-void DeleteTarget(const NativeName& name, const FileIdentity& id);
+/// not read-only), and only while the name still holds the file in the state given (the
+/// one the save found, or the one it left) and no other save holds it (OpenForRewrite).
+void DeleteTarget(const NativeName& name, const FileState& state);
+
+/// A native name as UTF-16. Allocates.
+std::u16string FromNative(const NativeName& name);
 
 }  // namespace platform::detail

@@ -2,9 +2,12 @@
 // operations of file_system.h.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "file_system.h"
 #include "platform.h"
@@ -42,8 +45,11 @@ NativeName TempPrefix(const NativeName& target, std::size_t folderLength) {
   return prefix;
 }
 
-// Whether the rest of a name after the prefix has the form of a new file's ("P-N.tmp").
-bool IsNewFileName(const NativeName& name, std::size_t prefixLength) {
+constexpr std::string_view kNewEnd = ".tmp";   // a new file: its content, or a copy being made
+constexpr std::string_view kCopyEnd = ".old";  // a whole copy of the old content (recovery copy)
+
+// Whether the rest of a name after the prefix has the form "P-N" + end.
+bool HasSaveForm(const NativeName& name, std::size_t prefixLength, std::string_view end) {
   std::size_t i = prefixLength;
   const auto digits = [&] {
     const std::size_t from = i;
@@ -53,10 +59,9 @@ bool IsNewFileName(const NativeName& name, std::size_t prefixLength) {
   if (!digits() || i == name.size() || name[i] != '-') return false;
   ++i;
   digits();
-  constexpr std::string_view kEnd = ".tmp";
-  if (name.size() - i != kEnd.size()) return false;
-  for (std::size_t k = 0; k < kEnd.size(); ++k) {
-    if (name[i + k] != NativeChar(kEnd[k])) return false;
+  if (name.size() - i != end.size()) return false;
+  for (std::size_t k = 0; k < end.size(); ++k) {
+    if (name[i + k] != NativeChar(end[k])) return false;
   }
   return true;
 }
@@ -64,9 +69,10 @@ bool IsNewFileName(const NativeName& name, std::size_t prefixLength) {
 // Removes the new files of earlier saves of this target that were killed. A running save
 // holds its file locked (file_system.h), in whatever process, container or Wine instance it
 // runs, so only a file whose lock can be taken is removed; process numbers prove nothing.
+// Recovery copies (".old") are never removed here: only their own save removes them.
 void RemoveLeftovers(const NativeName& folder, const NativeName& prefix) {
   detail::EachEntry(folder, prefix, [&](const NativeName& name) {
-    if (IsNewFileName(name, prefix.size())) {
+    if (HasSaveForm(name, prefix.size(), kNewEnd)) {
       detail::RemoveIfUnlocked(detail::SystemName(folder + name));
     }
   });
@@ -74,19 +80,26 @@ void RemoveLeftovers(const NativeName& folder, const NativeName& prefix) {
 
 bool IsOpen(std::intptr_t handle) { return handle != -1; }
 
-// Creates a new file beside the target, named folder + prefix + "P-N.tmp" (P this process,
-// N the next number of the process's own count); its handle, locked (file_system.h), with
-// its name in name, or -1 when none could be made.
-std::intptr_t CreateBeside(const NativeName& folder, const NativeName& prefix, NativeName& name) {
+// A name beside the target, folder + prefix + "P-N" + end (P this process, N the next number
+// of the process's own count). P and N are only a start: a process of the same number in
+// another process-id namespace or Wine session counts the same, so every name is taken only
+// if it is new, and a name in use is passed over for the next.
+NativeName NextName(const NativeName& folder, const NativeName& prefix, std::string_view end) {
   static std::atomic<std::uint32_t> serial{0};
+  NativeName name = folder + prefix;
+  AppendNumber(name, detail::ProcessId(), 10);
+  AppendAscii(name, "-");
+  AppendNumber(name, serial++, 10);
+  AppendAscii(name, end);
+  return detail::SystemName(std::move(name));
+}
+
+// Creates a new file beside the target, created exclusively under a name of NextName; its
+// handle, locked (file_system.h), with its name in name, or -1 when none could be made.
+std::intptr_t CreateBeside(const NativeName& folder, const NativeName& prefix, NativeName& name) {
   std::intptr_t handle = -1;
   for (int attempt = 0; attempt < 100 && !IsOpen(handle); ++attempt) {
-    name = folder + prefix;
-    AppendNumber(name, detail::ProcessId(), 10);
-    AppendAscii(name, "-");
-    AppendNumber(name, serial++, 10);
-    AppendAscii(name, ".tmp");
-    name = detail::SystemName(std::move(name));
+    name = NextName(folder, prefix, kNewEnd);
     bool taken = false;
     handle = detail::CreateNew(name, taken);
     if (!IsOpen(handle) && !taken) break;
@@ -94,7 +107,46 @@ std::intptr_t CreateBeside(const NativeName& folder, const NativeName& prefix, N
   return handle;
 }
 
+// Gives the copy of the old content (named name, open) a recovery copy's name that no other
+// file has: never one of an earlier save's copies, whatever process made it. The new name
+// in name; false when none could be given.
+bool NameRecoveryCopy(const NativeName& folder, const NativeName& prefix, NativeName& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    NativeName kept = NextName(folder, prefix, kCopyEnd);
+    bool taken = false;
+    if (detail::RenameNew(name, kept, taken)) {
+      name = std::move(kept);
+      return true;
+    }
+    if (!taken) return false;
+  }
+  return false;
+}
+
+constexpr std::string_view kWaitedForAnother =
+    "another save was writing this file in place and still held it after half a minute: this "
+    "save gave up and left the file to that save";
+
 }  // namespace
+
+std::vector<std::u16string> RecoveryCopies(std::u16string_view path) noexcept try {
+  std::vector<std::u16string> copies;
+  const std::optional<detail::SaveTarget> target = detail::FindSaveTarget(path);
+  if (!target) return copies;
+  const std::size_t folderLength = target->name.find_last_of(detail::kSeparators) + 1;
+  const NativeName folder = target->name.substr(0, folderLength);
+  const NativeName prefix = TempPrefix(target->name, folderLength);
+  detail::EachEntry(folder, prefix, [&](const NativeName& name) {
+    // A copy held by its save belongs to a save still running, which removes it itself.
+    if (HasSaveForm(name, prefix.size(), kCopyEnd) &&
+        !detail::IsHeld(detail::SystemName(folder + name))) {
+      copies.push_back(detail::FromNative(folder + name));
+    }
+  });
+  return copies;
+} catch (...) {  // out of memory: none found
+  return {};
+}
 
 FileWriter::~FileWriter() {
   if (IsOpen(handle_)) Fail();
@@ -108,9 +160,11 @@ bool FileWriter::Open(std::u16string_view path, OnFailure onFailure) noexcept tr
   // As DeleteFile would: a name it refuses is not deleted.
   deleteTarget_ = onFailure == OnFailure::kDeleteTarget && detail::MayDelete(path);
   target_ = std::move(target->name);
-  // Only the file that is there now may be deleted when this save fails, never one that
-  // another save puts there meanwhile; a new name is nobody's file yet.
-  targetId_ = target->exists ? detail::IdentityOf(target_) : std::nullopt;
+  // Only the file that is there now, as it is now, may be deleted when this save fails:
+  // never one that another save puts there or writes in place meanwhile (a file rewritten in
+  // place keeps its identity, not its state); a new name is nobody's file yet.
+  targetState_ = target->exists ? detail::StateOf(target_) : std::nullopt;
+  error_ = {};
   const std::size_t folderLength = target_.find_last_of(detail::kSeparators) + 1;
   const NativeName folder = target_.substr(0, folderLength);
   const NativeName prefix = TempPrefix(target_, folderLength);
@@ -176,26 +230,39 @@ bool FileWriter::Close() noexcept {
 
 bool FileWriter::RewriteInPlace() noexcept try {
   // The old content first goes into a file of its own beside the target, flushed, and only
-  // then gets a name that no later save takes for a leftover (".old" for ".tmp"): from there
-  // it is put back when the rewrite fails, and it is removed once the rewrite is done.
+  // then gets a name of its own that no later save takes for a leftover (".old" for ".tmp")
+  // and that no other save's file has: from there it is put back when the rewrite fails, and
+  // this save, and no other, removes it once the target holds a whole content again. While
+  // this save runs the copy stays open and locked; a load tells an unlocked copy, whose save
+  // was ended, from a running one (RecoveryCopies).
   const std::size_t folderLength = target_.find_last_of(detail::kSeparators) + 1;
+  const NativeName folder = target_.substr(0, folderLength);
+  const NativeName prefix = TempPrefix(target_, folderLength);
   NativeName copyName;
-  const std::intptr_t copy =
-      CreateBeside(target_.substr(0, folderLength), TempPrefix(target_, folderLength), copyName);
+  const std::intptr_t copy = CreateBeside(folder, prefix, copyName);
   if (!IsOpen(copy)) return false;
-  NativeName keptName = copyName;
-  keptName.replace(keptName.size() - 3, 3, NativeName{NativeChar('o'), NativeChar('l'), NativeChar('d')});
   // Another save rewriting the same file waits for this one: their contents never mix.
-  const std::intptr_t target = detail::OpenForRewrite(target_);
+  bool waited = false;
+  const std::intptr_t target =
+      detail::OpenForRewrite(target_, waited, testing::detail::rewriteWaitPolls);
+  if (waited) {
+    error_ = kWaitedForAnother;
+    deleteTarget_ = false;  // the other save's file, whatever becomes of it
+  }
   bool done = false;
-  if (IsOpen(target) && detail::CopyAll(target, copy) && detail::Replace(copyName, keptName)) {
+  if (IsOpen(target) && detail::CopyAll(target, copy) && NameRecoveryCopy(folder, prefix, copyName)) {
+    if (const std::function<void()> stall = testing::detail::TakeRewriteStall()) stall();
     done = detail::CopyAll(handle_, target, testing::detail::TakeRewriteFault().value_or(SIZE_MAX));
     // Put back; only if that fails too does the old content stay beside the target.
-    if (done || detail::CopyAll(copy, target)) detail::Remove(keptName);
+    if (done || detail::CopyAll(copy, target)) detail::Remove(copyName);
   } else {
-    detail::Remove(copyName);
+    detail::Remove(copyName);  // the ".tmp" copy: the target is untouched
   }
-  if (IsOpen(target)) detail::CloseFile(target);
+  const bool wrote = IsOpen(target);
+  if (wrote) detail::CloseFile(target);
+  // What this save left is what a failure may delete (Fail), and nothing written later. Taken
+  // once the handle is closed, which on Windows may set the time of the last write again.
+  if (wrote && !done) targetState_ = detail::StateOf(target_);
   detail::CloseFile(copy);
   return done;
 } catch (...) {  // out of memory before anything was touched
@@ -206,7 +273,7 @@ void FileWriter::Fail() noexcept {
   if (IsOpen(handle_)) detail::CloseFile(handle_);
   handle_ = -1;
   if (!temp_.empty()) detail::Remove(temp_);
-  if (deleteTarget_ && targetId_ && !target_.empty()) detail::DeleteTarget(target_, *targetId_);
+  if (deleteTarget_ && targetState_ && !target_.empty()) detail::DeleteTarget(target_, *targetState_);
   temp_.clear();
   target_.clear();
 }

@@ -57,6 +57,13 @@ struct FileIdentity {
   std::uint64_t index = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+// Which file a name holds, and how far its content has come (file_system.h).
+struct FileState {
+  FileIdentity id;
+  std::uint64_t size = 0;
+  std::uint64_t changed = 0;  // the time of the last change (POSIX ctime, Windows last write)
+  bool operator==(const FileState&) const = default;
+};
 }  // namespace detail
 
 /// Saves a file piece by piece, so that its name never holds a half-written file: Open
@@ -76,11 +83,20 @@ struct FileIdentity {
 /// 640), the new content is still written whole beside the target first, and Close then
 /// writes it over the old file in place: the file keeps its identity, its links and all it
 /// has. That is done recoverably. The old content is first copied into a file beside the
-/// target, flushed, and named ".~save-T-P-N.old"; when the rewrite fails (a full disk, say)
-/// the old content is put back from it; either way the copy is then removed. A process
-/// killed during the rewrite leaves the target partly rewritten and the old content whole
-/// in that ".old" file, which no save removes: rename it over the target to recover. Saves
-/// that rewrite the same file in place take turns.
+/// target, flushed, and named ".~save-T-P-N.old" (a recovery copy), a name that no other file
+/// has at that moment: the copy is renamed to it only if the name is new, so it never
+/// replaces an earlier save's copy, whatever process (of whatever process-id namespace or
+/// Wine session) made that one. When the rewrite fails (a full disk, say) the old content is
+/// put back from it; once the target holds a whole content again, the new or the old, the
+/// save that made the copy removes it, and no other save ever removes, replaces or writes
+/// one. While its save runs the copy is held open (locked, as the new file is). A process
+/// killed during the rewrite leaves the target partly rewritten and the old content whole in
+/// that ".old" file, which nothing removes; the checking load reports it (RecoveryCopies).
+/// Each such kill leaves one copy more: later saves do not reuse or remove them, since one of
+/// them may hold the last whole content. Rename the copy over the target to recover, or
+/// delete it. Saves that rewrite the same file in place take turns, waiting up to half a
+/// minute; a save that gives up waiting fails, says so (Error), and leaves the target to the
+/// save that holds it.
 ///
 /// The new file is named ".~save-T-P-N.tmp" on every system: T (8 hexadecimal digits) stands
 /// for the target's name, P is the saving process's id, N counts the saves of the process.
@@ -94,9 +110,11 @@ struct FileIdentity {
 /// FIFO, a device, a pipe) and a read-only file. When creating, writing or replacing fails,
 /// or a writer is destroyed before Close, the new file is removed, and every later call
 /// returns false. With OnFailure::kDeleteTarget the target is then deleted too, but only
-/// while it is still the file that was there when Open began (the same file, not merely
-/// the same name): a file that another save has put there meanwhile stays, and a name that
-/// was new keeps whatever another save gave it. Never throws.
+/// while it is still the file that this save found when Open began, or left after its own
+/// rewrite failed: the same file in the same state (its identity, size and time of change),
+/// and held by no other save writing it in place. A file that another save has put there or
+/// written meanwhile stays, and a name that was new keeps whatever another save gave it.
+/// Never throws.
 class FileWriter {
 public:
   FileWriter() = default;
@@ -107,6 +125,10 @@ public:
   bool Open(std::u16string_view path, OnFailure onFailure) noexcept;
   bool Write(std::string_view bytes) noexcept;
   bool Close() noexcept;
+
+  /// Why the last save failed where the reason is worth telling (it waited for another
+  /// save of the same file); empty otherwise.
+  std::string_view Error() const noexcept { return error_; }
 
 private:
   void Fail() noexcept;  // removes the new file, then deletes the target if asked to
@@ -121,7 +143,9 @@ private:
   detail::NativeName target_, temp_;
   std::intptr_t handle_ = -1;  // the new file's descriptor, or its HANDLE on Windows (-1 too)
   bool deleteTarget_ = false;  // on failure
-  std::optional<detail::FileIdentity> targetId_;  // the file at the target when Open began
+  // The target as Open found it, or as a failed rewrite left it: what a failure may delete.
+  std::optional<detail::FileState> targetState_;
+  std::string_view error_;  // Error(); always a literal
   bool inPlace_ = false;       // Close copies the new file over the target
   // The test seam: how many more bytes may be written before the save fails.
   std::optional<std::size_t> faultAfter_;
@@ -133,6 +157,13 @@ inline bool WriteFileBytes(std::u16string_view path, std::string_view bytes,
   FileWriter file;
   return file.Open(path, onFailure) && file.Write(bytes) && file.Close();
 }
+
+/// The recovery copies (".~save-T-P-N.old", full paths) beside the file path names that
+/// saves ended in the middle of a rewrite in place have left (FileWriter): each holds the
+/// whole content the file had before that save, and the file itself may be partly
+/// rewritten. A copy still held by a running save is not one. None for a name that names no
+/// file a save could write. Never throws.
+std::vector<std::u16string> RecoveryCopies(std::u16string_view path) noexcept;
 
 /// Full path of the running executable.
 std::u16string ExecutablePath();

@@ -307,26 +307,62 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
   return CopyExtendedAttributes(target, fd);
 }
 
-bool Replace(const NativeName& temp, const NativeName& target) {
-  if (::rename(temp.c_str(), target.c_str()) != 0) return false;
-  // The folder holds the names: flushed, so that after a power cut the name leads to the
-  // new file. File systems that cannot flush a folder say so (EINVAL): nothing to wait for.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+namespace {
+// Flushes the folder that holds name, so that after a power cut the name leads to the file.
+// File systems that cannot flush a folder say so (EINVAL): nothing to wait for.
+bool FlushFolderOf(const NativeName& name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return true;  // the name is in place; a folder that cannot be read
   return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
+}  // namespace
 
-std::intptr_t OpenForRewrite(const NativeName& target) {
+bool RenameNew(const NativeName& from, const NativeName& to, bool& taken) {
+  taken = false;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return FlushFolderOf(to);
+  }
+  if (errno == EEXIST) {
+    taken = true;
+    return false;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+  // A file system without the flag: a second name, which is never made over an existing
+  // one, and the first removed.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    taken = errno == EEXIST;
+    return false;
+  }
+  ::unlink(from.c_str());
+  return FlushFolderOf(to);
+}
+
+bool Replace(const NativeName& temp, const NativeName& target) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) return false;
+  return FlushFolderOf(target);
+}
+
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls) {
+  waited = false;
   const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
   for (int wait = 0; !Lock(fd); ++wait) {
-    if (wait == 300) {
+    if (wait >= polls) {
       ::close(fd);
+      waited = true;
       return -1;
     }
     ::usleep(100000);
+  }
+  // A save that failed meanwhile may have deleted the name (and another save put a new file
+  // there): this file is then no longer the target.
+  if (!NameHolds(target, fd)) {
+    ::close(fd);
+    return -1;
   }
   return fd;
 }
@@ -358,14 +394,42 @@ void RemoveIfUnlocked(const NativeName& name) {
   if (fd.get() >= 0 && Lock(fd.get()) && NameHolds(name, fd.get())) ::unlink(name.c_str());
 }
 
-std::optional<FileIdentity> IdentityOf(const NativeName& name) {
-  struct stat st;
-  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+bool IsHeld(const NativeName& name) {
+  Fd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return fd.get() >= 0 && !Lock(fd.get());  // the lock goes with the descriptor
 }
 
-void DeleteTarget(const NativeName& name, const FileIdentity& id) {
-  if (IsFile(name) && IdentityOf(name) == id) DeleteExisting(name);
+namespace {
+FileState StateFrom(const struct stat& st) {
+  return FileState{{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)},
+                   std::uint64_t(st.st_size),
+                   std::uint64_t(st.st_ctim.tv_sec) * 1000000000u + std::uint64_t(st.st_ctim.tv_nsec)};
+}
+
+std::optional<FileState> StateOfOpen(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return StateFrom(st);
+}
+}  // namespace
+
+std::optional<FileState> StateOf(const NativeName& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+  return StateFrom(st);
+}
+
+void DeleteTarget(const NativeName& name, const FileState& state) {
+  // Deleted while locked as a rewrite locks it: a save writing the file in place keeps it.
+  Fd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0 || !Lock(fd.get()) || !NameHolds(name, fd.get())) return;
+  if (IsFile(name) && StateOfOpen(fd.get()) == state) DeleteExisting(name);
+}
+
+std::u16string FromNative(const NativeName& name) {
+  std::u16string out;
+  text_coding::AppendUtf16FromUtf8(name, out);
+  return out;
 }
 
 }  // namespace detail

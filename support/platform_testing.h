@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,13 @@ inline std::optional<std::size_t> failRewriteAfter;
 inline std::optional<std::size_t> TakeRewriteFault() {
   return std::exchange(failRewriteAfter, std::nullopt);
 }
+
+// Called by the next save that writes in place, taken by it.
+inline std::function<void()> stallRewrite;
+inline std::function<void()> TakeRewriteStall() { return std::exchange(stallRewrite, nullptr); }
+// How many times (0.1 s apart) a save that writes in place tries to have the target
+// before it gives up on the save that holds it.
+inline int rewriteWaitPolls = 300;
 
 inline std::optional<std::size_t> failWriteAfter;
 // The fault set for the next save, taken by the writer that opens it.
@@ -79,5 +87,14 @@ inline void FailNextWrite(std::size_t after = 0) { detail::failWriteAfter = afte
 /// Makes the next save that writes in place (a file with hard links) fail once `after` bytes
 /// of the new content have gone over the old, as a disk failing in the middle would.
 inline void FailNextRewrite(std::size_t after) { detail::failRewriteAfter = after; }
+
+/// Makes the next save that writes in place call stall once its recovery copy is named,
+/// before any new byte goes over the old: a save that stalls there (a stopped process, a
+/// slow disk) for as long as stall takes. An empty function disarms it.
+inline void StallNextRewrite(std::function<void()> stall) { detail::stallRewrite = std::move(stall); }
+
+/// How long a save that writes in place waits for another that holds the target: polls
+/// tries 0.1 s apart (300, half a minute, by default).
+inline void SetRewriteWait(int polls) { detail::rewriteWaitPolls = polls; }
 
 }  // namespace platform::testing

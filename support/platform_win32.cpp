@@ -340,6 +340,14 @@ bool KeepAttributes(const NativeName& target, std::intptr_t file) {
   return SetFileInformationByHandle(AsHandle(file), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+bool RenameNew(const NativeName& from, const NativeName& to, bool& taken) {
+  // Without MOVEFILE_REPLACE_EXISTING a file already named so stays.
+  const bool moved = MoveFileExW(Wide(from), Wide(to), MOVEFILE_WRITE_THROUGH) != 0;
+  const DWORD error = moved ? 0 : GetLastError();
+  taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  return moved;
+}
+
 bool Replace(const NativeName& temp, const NativeName& target) {
   // Not ReplaceFileW: where the target cannot be replaced (held open without sharing), Wine's
   // leaves a file of its own beside it. The new file already has what the old one had.
@@ -347,13 +355,19 @@ bool Replace(const NativeName& temp, const NativeName& target) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-std::intptr_t OpenForRewrite(const NativeName& target) {
-  // Shared with readers only: another save writing in place cannot open it meanwhile.
+std::intptr_t OpenForRewrite(const NativeName& target, bool& waited, int polls) {
+  waited = false;
+  // Shared with readers only: another save writing in place cannot open it meanwhile, nor
+  // can a failed save delete it (DeleteTarget asks for DELETE).
   for (int wait = 0;; ++wait) {
     HANDLE h = CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(h);
-    if (GetLastError() != ERROR_SHARING_VIOLATION || wait == 300) return -1;
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return -1;
+    if (wait >= polls) {
+      waited = true;
+      return -1;
+    }
     Sleep(100);
   }
 }
@@ -389,35 +403,48 @@ void RemoveIfUnlocked(const NativeName& name) {
                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
+bool IsHeld(const NativeName& name) {
+  // A running save's handle shares nothing but deleting.
+  Handle h(CreateFileW(Wide(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return !h.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 namespace {
-std::optional<FileIdentity> IdentityOfOpen(HANDLE h) {
+std::optional<FileState> StateOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return FileState{{info.dwVolumeSerialNumber,
+                    (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+                   (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                   (std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                       info.ftLastWriteTime.dwLowDateTime};
 }
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(const NativeName& name) {
+std::optional<FileState> StateOf(const NativeName& name) {
   Handle h(CreateFileW(Wide(name), FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                        nullptr));
   if (!h.valid()) return std::nullopt;
-  return IdentityOfOpen(h.get());
+  return StateOfHandle(h.get());
 }
 
-void DeleteTarget(const NativeName& name, const FileIdentity& id) {
+void DeleteTarget(const NativeName& name, const FileState& state) {
   if (!IsFile(name) || IsReadOnly(name)) return;
-  // The file is identified and deleted through one handle: if another save has put its
-  // file under the name meanwhile, this one is not it.
+  // The file is checked and deleted through one handle: if another save has put its file
+  // under the name meanwhile, or written this one since, it stays. A save writing it in
+  // place (OpenForRewrite) shares no deleting, so the open fails while it runs.
   Handle h(CreateFileW(Wide(name), DELETE | FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h.valid() || IdentityOfOpen(h.get()) != id) return;
+  if (!h.valid() || StateOfHandle(h.get()) != state) return;
   FILE_DISPOSITION_INFO dispose{TRUE};  // its one member is renamed by the DeleteFile macro
   SetFileInformationByHandle(h.get(), FileDispositionInfo, &dispose, sizeof dispose);
 }
+
+std::u16string FromNative(const NativeName& name) { return std::u16string(name.begin(), name.end()); }
 
 }  // namespace detail
 

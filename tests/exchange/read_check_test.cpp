@@ -2,11 +2,18 @@
 // clean file gives nothing, and the object is loaded as OpenTempFile loads it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
+#include "platform_testing.h"
 #include "read_check.h"
 #include "temp_folder.h"
 #include "whole_files.h"
@@ -242,6 +249,100 @@ TEST(ReadCheck, FileThatCannotBeRead) {
   EXPECT_FALSE(CheckTempFile(d, folder.Path(u""),  // the folder itself
                              [&](const ReadFinding& f) { found.push_back({f.line, f.kind, f.field}); }));
   EXPECT_EQ(found, (std::vector<Found>{{0, Kind::Unreadable, -1}}));
+}
+
+// The start of the names a save of target gives its files beside it (".~save-T-"), seen on a
+// save opened and dropped.
+std::string SavePrefix(const std::u16string& target, const std::filesystem::path& folder) {
+  platform::FileWriter file;
+  EXPECT_TRUE(file.Open(target, platform::OnFailure::kKeepTarget));
+  static const std::regex kTemp(R"((\.~save-[0-9a-f]{8}-)[0-9]+-[0-9]+\.tmp)");
+  std::smatch parts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, parts, kTemp)) return parts[1].str();
+  }
+  ADD_FAILURE() << "no new file of the expected name";
+  return "none";
+}
+
+TEST(ReadCheck, Issue27ATornFileIsReportedWithItsRecoveryCopy) {
+  // A save ended (killed) in the middle of its rewrite in place leaves the file torn and the
+  // whole old content in a recovery copy beside it. The checking load names each such copy,
+  // first, for the file as a whole; a running save's copy, another file's and a new file's
+  // are none. The file itself is loaded as ever, and a missing one is still unreadable.
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // beside the target; "P" stands for the save prefix
+    bool running = false;            // a save of the target is stalled in its rewrite
+    bool target = true;
+    std::vector<std::string> reported;
+  };
+  const Case cases[] = {
+      {"no copy", {}, false, true, {}},
+      {"a killed save's copy", {"P77-0.old"}, false, true, {"P77-0.old"}},
+      {"two killed saves", {"P32-0.old", "P32-1.old"}, false, true, {"P32-0.old", "P32-1.old"}},
+      {"the name deleted, the copy kept", {"P32-4.old"}, false, false, {"P32-4.old"}},
+      {"a new file, another file's copy, a stray name",
+       {"P77-0.tmp", ".~save-00000000-77-0.old", "P77-x.old", "P.old"}, false, true, {}},
+      {"a save still running", {}, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_common::TempFolder folder;
+    const std::u16string path = folder.Path(u"JWC_TEMP.TXT");
+    const std::u16string other = folder.Path(u"other.txt");
+    WriteBytes(path, "lc3\r\n");
+    const std::string prefix = SavePrefix(path, folder.Folder());
+    std::vector<std::u16string> copies;
+    for (const std::string& file : c.files) {
+      const std::string name = file[0] == 'P' ? prefix + file.substr(1) : file;
+      WriteBytes((folder.Folder() / name).u16string(), "lc2\r\n");
+    }
+    for (const std::string& file : c.reported) {
+      copies.push_back((folder.Folder() / (prefix + file.substr(1))).make_preferred().u16string());
+    }
+    std::promise<void> stalled, resume;
+    std::shared_future<void> resumed = resume.get_future().share();
+    std::future<bool> running;
+    if (c.running) {
+      std::error_code error;
+      std::filesystem::create_hard_link(std::filesystem::path(path), std::filesystem::path(other), error);
+      if (error) GTEST_SKIP() << "no hard links here";
+      platform::testing::StallNextRewrite([&stalled, resumed] {
+        stalled.set_value();
+        resumed.wait();
+      });
+      running = std::async(std::launch::async, [&path] { return platform::WriteFileBytes(path, "lc4\r\n"); });
+      ASSERT_EQ(stalled.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    if (!c.target) std::filesystem::remove(std::filesystem::path(path));
+
+    std::vector<Kind> kinds;
+    std::vector<std::u16string> reasons;
+    TJGdata d;
+    const bool read = CheckTempFile(d, path, [&](const ReadFinding& f) {
+      EXPECT_EQ(f.line, 0);
+      kinds.push_back(f.kind);
+      reasons.push_back(f.reason);
+    });
+    if (c.running) {
+      resume.set_value();
+      EXPECT_TRUE(running.get());
+    }
+    EXPECT_EQ(read, c.target);
+    std::vector<Kind> want(c.reported.size(), Kind::Interrupted);
+    if (!c.target) want.push_back(Kind::Unreadable);
+    EXPECT_EQ(kinds, want);
+    for (const std::u16string& copy : copies) {
+      bool named = false;
+      for (const std::u16string& reason : reasons) named = named || reason.find(copy) != std::u16string::npos;
+      EXPECT_TRUE(named) << "the copy is not named";
+    }
+    if (c.target) {
+      EXPECT_EQ(d.CurCol, 3);  // loaded as ever
+    }
+  }
 }
 
 }  // namespace

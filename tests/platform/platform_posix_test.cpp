@@ -22,6 +22,7 @@
 
 #include "MyFunc.h"
 #include "platform.h"
+#include "platform_testing.h"
 #include "special_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
@@ -441,4 +442,75 @@ TEST(FileWriter, ASaveInAnotherProcessNamespaceIsLeftAlone) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the other namespace's save failed";
   EXPECT_EQ(platform::ReadFileBytes(name), "theirs");
   EXPECT_EQ(EntryCount(dir.Folder()), 1u);
+}
+
+namespace {
+
+// Runs body in a process numbered number of a fresh process-id namespace and returns its
+// exit status: 77 where no namespace can be made, 128 + n for a process ended by signal n.
+template <class Body>
+int InNewNamespaceAs(pid_t number, Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWPID) != 0) std::_Exit(77);
+    const pid_t first = ::fork();  // process 1 of the new namespace
+    if (first != 0) {
+      int status = 0;
+      ::waitpid(first, &status, 0);
+      std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    while (true) {
+      const pid_t next = ::fork();
+      if (next == 0) {
+        if (::getpid() != number) std::_Exit(0);
+        std::_Exit(body());
+      }
+      int status = 0;
+      if (next < 0 || next > number || ::waitpid(next, &status, 0) != next) std::_Exit(4);
+      if (next == number) {
+        std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      }
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST(FileWriter, Issue27AKilledSavesCopyOutlivesTheSameProcessNumberInAnotherNamespace) {
+  // Two containers sharing the folder, each running the same command as its process of the
+  // same number. The first's save of a file with a hard link is killed in the middle of its
+  // rewrite in place: the file is torn, and the old content is whole only in its recovery
+  // copy. The second's save of the same file, with the same process number and the same
+  // count of saves, would name its own copy the same: it keeps the first's copy as it is,
+  // and the load still reports it.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a process-id namespace";
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"shared.txt");
+  const std::string old(300000, 'o');
+  ASSERT_TRUE(platform::WriteFileBytes(name, old));
+  ASSERT_EQ(::link(fs::path(name).c_str(), (dir.Folder() / "other.txt").c_str()), 0);
+  const pid_t number = FreeProcessNumber();
+  ASSERT_GT(number, 0);
+  const int killed = InNewNamespaceAs(number, [&] {
+    platform::testing::StallNextRewrite([] { ::kill(::getpid(), SIGKILL); });
+    return platform::WriteFileBytes(name, std::string(300000, 'n')) ? 0 : 1;
+  });
+  if (killed == 77) GTEST_SKIP() << "no process-id namespaces here";
+  ASSERT_EQ(killed, 128 + SIGKILL);
+  const std::vector<std::u16string> copies = platform::RecoveryCopies(name);
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_EQ(platform::ReadFileBytes(copies[0]), old);
+
+  const int saved = InNewNamespaceAs(number, [&] {
+    return platform::WriteFileBytes(name, "the second container's") ? 0 : 1;
+  });
+  ASSERT_EQ(saved, 0);
+  EXPECT_EQ(platform::ReadFileBytes(name), "the second container's");
+  EXPECT_EQ(platform::RecoveryCopies(name), copies);
+  EXPECT_EQ(platform::ReadFileBytes(copies[0]), old) << "the only whole copy of the old content is lost";
+  EXPECT_EQ(EntryCount(dir.Folder()), 3u);
 }

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -456,4 +459,62 @@ TEST(FileWriter, UnixPermissionsStayUnderWine) {
     RunUnixTool(L"Z:\\bin\\sh", L"-c \"chmod 755 \\\"$(dirname \\\"$0\\\")\\\" && rm -f \\\"$1\\\"\"",
                 {name, seen}, [&] { return !FileExistsSafe(seen); });
   }
+}
+
+TEST(FileWriter, Issue27UnderWineAnEarlierSessionsRecoveryCopyIsKept) {
+  // Under Wine a file of mode 600 is written in place. The first program of a fresh Wine
+  // session is process 32 every time, so a save killed in an earlier session left its
+  // recovery copy under the names this process's saves come to: the save passes them over
+  // and leaves every one of them as it was, and they are the copies a load reports.
+  test_common::TempFolder dir;
+  const std::u16string name = dir.Path(u"JWC_TEMP.TXT");
+  const std::u16string done = dir.Path(u"done.txt");
+  ASSERT_TRUE(platform::WriteFileBytes(name, "old"));
+  if (!RunUnixTool(L"Z:\\bin\\sh", L"-c \"chmod 600 \\\"$0\\\" && : >\\\"$1\\\"\"", {name, done},
+                   [&] { return FileExistsSafe(done); })) {
+    GTEST_SKIP() << "not under Wine: no Unix permissions";
+  }
+  ASSERT_TRUE(DeleteFileSafe(done));
+  std::string prefix, process;
+  unsigned long next = 0;
+  {
+    platform::FileWriter probe;
+    ASSERT_TRUE(probe.Open(name, platform::OnFailure::kKeepTarget));
+    static const std::regex kTemp(R"((\.~save-[0-9a-f]{8}-)([0-9]+)-([0-9]+)\.tmp)");
+    std::smatch parts;
+    for (const auto& entry : fs::directory_iterator(dir.Folder())) {
+      const std::string entryName = entry.path().filename().string();
+      if (std::regex_match(entryName, parts, kTemp)) {
+        prefix = parts[1].str();
+        process = parts[2].str();
+        next = std::stoul(parts[3].str()) + 1;
+      }
+    }
+  }
+  ASSERT_FALSE(prefix.empty()) << "no new file of the expected name";
+  std::set<std::string> copies;
+  for (unsigned long n = next; n < next + 20; ++n) {
+    const std::string copy = prefix + process + "-" + std::to_string(n) + ".old";
+    ASSERT_TRUE(platform::WriteFileBytes((dir.Folder() / copy).u16string(), "whole " + copy));
+    copies.insert(copy);
+  }
+  const ULONGLONG before = FileIndex(name);
+  ASSERT_TRUE(platform::WriteFileBytes(name, "new", platform::OnFailure::kDeleteTarget));
+  EXPECT_EQ(platform::ReadFileBytes(name), "new");
+  EXPECT_EQ(FileIndex(name), before) << "not written in place";
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.Folder())) {
+    left.insert(entry.path().filename().string());
+  }
+  std::set<std::string> want = copies;
+  want.insert("JWC_TEMP.TXT");
+  EXPECT_EQ(left, want);
+  for (const std::string& copy : copies) {
+    EXPECT_EQ(platform::ReadFileBytes((dir.Folder() / copy).u16string()), "whole " + copy);
+  }
+  std::set<std::string> reported;
+  for (const std::u16string& copy : platform::RecoveryCopies(name)) {
+    reported.insert(fs::path(copy).filename().string());
+  }
+  EXPECT_EQ(reported, copies);
 }

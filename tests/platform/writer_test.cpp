@@ -310,3 +310,146 @@ TEST(FileWriter, AFileWithHardLinksIsRewrittenRecoverably) {
     platform::testing::FailNextRewrite(SIZE_MAX);  // disarmed, if no rewrite took it
   }
 }
+
+namespace {
+
+// The names a save of target gives its files now: the prefix ".~save-T-", this process's
+// id P and the number N its next file would get, as "P-N"; seen on a save opened and
+// dropped (which keeps the target).
+struct SaveNames {
+  std::string prefix;
+  std::string process;
+  unsigned long next = 0;
+};
+SaveNames NamesOf(const std::u16string& target, const fs::path& folder) {
+  {
+    platform::FileWriter file;
+    EXPECT_TRUE(file.Open(target, OnFailure::kKeepTarget));
+    static const std::regex kTemp(R"((\.~save-[0-9a-f]{8}-)([0-9]+)-([0-9]+)\.tmp)");
+    std::smatch parts;
+    for (const std::string& entry : Entries(folder)) {
+      if (std::regex_match(entry, parts, kTemp)) {
+        return {parts[1].str(), parts[2].str(), std::stoul(parts[3].str()) + 1};
+      }
+    }
+  }
+  ADD_FAILURE() << "no new file of the expected name";
+  return {};
+}
+
+bool HardLink(const std::u16string& from, const std::u16string& to) {
+  std::error_code error;
+  fs::create_hard_link(fs::path(from), fs::path(to), error);
+  return !error;
+}
+
+}  // namespace
+
+TEST(FileWriter, Issue27ARecoveryCopyOfAnotherSaveIsNeverReplacedOrRemoved) {
+  // A save killed in the middle of its rewrite in place left its recovery copy, the only
+  // whole copy of the old content, under the very name that this process's next saves will
+  // come to (a process of the same id in another process-id namespace, or under Wine the
+  // first program of a fresh Wine session, which is process 32 every time). Every later
+  // save passes such names over: the copies keep their content, whatever the save does.
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> failAfter;  // bytes of the new content written over the old
+    std::optional<std::string> target;
+  };
+  const Case cases[] = {
+      {"rewritten", std::nullopt, NewContent()},
+      {"fails part-way, put back and kept", 1500, kOld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const fs::path& folder = dir.Folder();
+    const std::u16string name = dir.Path(u"linked.txt");
+    const std::u16string other = dir.Path(u"other.txt");
+    ASSERT_TRUE(platform::WriteFileBytes(name, kOld));
+    if (!HardLink(name, other)) GTEST_SKIP() << "no hard links here";
+    const SaveNames names = NamesOf(name, folder);
+    std::set<std::string> copies;
+    for (unsigned long n = names.next; n < names.next + 20; ++n) {
+      const std::string copy = names.prefix + names.process + "-" + std::to_string(n) + ".old";
+      ASSERT_TRUE(platform::WriteFileBytes((folder / copy).u16string(), "whole copy " + copy));
+      copies.insert(copy);
+    }
+    if (c.failAfter) platform::testing::FailNextRewrite(*c.failAfter);
+    EXPECT_EQ(SaveWithin(name, OnFailure::kKeepTarget), std::optional<bool>(!c.failAfter));
+    platform::testing::FailNextRewrite(SIZE_MAX);  // disarmed, if no rewrite took it
+    EXPECT_EQ(platform::ReadFileBytes(name), c.target);
+    EXPECT_EQ(platform::ReadFileBytes(other), c.target);
+    std::set<std::string> left = copies;
+    left.insert({"linked.txt", "other.txt"});
+    EXPECT_EQ(Entries(folder), left);
+    for (const std::string& copy : copies) {
+      EXPECT_EQ(platform::ReadFileBytes((folder / copy).u16string()), "whole copy " + copy);
+    }
+    // They are the interrupted saves' copies that a load reports, and only they.
+    std::set<std::string> reported;
+    for (const std::u16string& copy : platform::RecoveryCopies(name)) {
+      reported.insert(fs::path(copy).filename().string());
+    }
+    EXPECT_EQ(reported, copies);
+  }
+}
+
+TEST(FileWriter, Issue27AFailedSaveNeverDeletesAFileAnotherSaveHoldsOrWrote) {
+  // Two saves of one file with hard links, both writing in place. The first stalls in the
+  // middle of its rewrite (a stopped process, a slow disk), or finishes in place while the
+  // second is still writing its new file; the second then fails. The file keeps its identity
+  // either way, so only a lock and the file's state tell the second save that the file is no
+  // longer (or not yet again) what it found: it is left to the first save, whose content ends
+  // up under both names.
+  struct Case {
+    const char* name;
+    bool stalls;  // the first save holds the file when the second gives up waiting for it
+  };
+  const Case cases[] = {
+      {"the other save holds the file in the middle of its rewrite", true},
+      {"the other save rewrote the file meanwhile", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::u16string name = dir.Path(u"shared.txt");
+    const std::u16string other = dir.Path(u"other.txt");
+    ASSERT_TRUE(platform::WriteFileBytes(name, kOld));
+    if (!HardLink(name, other)) GTEST_SKIP() << "no hard links here";
+    platform::testing::SetRewriteWait(3);
+
+    std::promise<void> stalled, resume;
+    std::future<void> resumed = resume.get_future();
+    std::future<bool> first;
+    if (c.stalls) {
+      platform::testing::StallNextRewrite([&] {
+        stalled.set_value();
+        resumed.wait();
+      });
+      first = std::async(std::launch::async, [&] {
+        return platform::WriteFileBytes(name, "the first save", OnFailure::kDeleteTarget);
+      });
+      ASSERT_EQ(stalled.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    // Without a stall, the second save fails at Close, after the first has finished.
+    if (!c.stalls) platform::testing::FailNextWrite(100000);
+    platform::FileWriter second;
+    ASSERT_TRUE(second.Open(name, OnFailure::kDeleteTarget));
+    ASSERT_TRUE(second.Write("the second save"));
+    if (!c.stalls) {
+      ASSERT_TRUE(platform::WriteFileBytes(name, "the first save", OnFailure::kDeleteTarget));
+      EXPECT_FALSE(second.Close());
+      EXPECT_TRUE(second.Error().empty());
+    } else {
+      EXPECT_FALSE(second.Close());
+      EXPECT_NE(second.Error().find("another save"), std::string_view::npos) << second.Error();
+      EXPECT_TRUE(fs::exists(fs::path(name))) << "deleted while the other save held it";
+      resume.set_value();
+      EXPECT_TRUE(first.get());
+    }
+    platform::testing::SetRewriteWait(300);
+    EXPECT_EQ(platform::ReadFileBytes(name), "the first save");
+    EXPECT_EQ(platform::ReadFileBytes(other), "the first save");
+  }
+}
