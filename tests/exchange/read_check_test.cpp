@@ -266,7 +266,7 @@ std::string SavePrefix(const std::u16string& target, const std::filesystem::path
   return "none";
 }
 
-TEST(ReadCheck, Issue27ATornFileIsReportedWithItsRecoveryCopy) {
+TEST(ReadCheck, TornFileIsReportedWithItsRecoveryCopy) {
   // A save ended (killed) in the middle of its rewrite in place leaves the file torn and the
   // whole old content in a recovery copy beside it. The checking load names each such copy,
   // first, for the file as a whole; a running save's copy, another file's and a new file's

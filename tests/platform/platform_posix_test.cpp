@@ -480,7 +480,7 @@ int InNewNamespaceAs(pid_t number, Body body) {
 
 }  // namespace
 
-TEST(FileWriter, Issue27AKilledSavesCopyOutlivesTheSameProcessNumberInAnotherNamespace) {
+TEST(FileWriter, KilledSavesCopyOutlivesTheSameProcessNumberInAnotherNamespace) {
   // Two containers sharing the folder, each running the same command as its process of the
   // same number. The first's save of a file with a hard link is killed in the middle of its
   // rewrite in place: the file is torn, and the old content is whole only in its recovery

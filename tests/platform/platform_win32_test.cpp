@@ -461,7 +461,7 @@ TEST(FileWriter, UnixPermissionsStayUnderWine) {
   }
 }
 
-TEST(FileWriter, Issue27UnderWineAnEarlierSessionsRecoveryCopyIsKept) {
+TEST(FileWriter, UnderWineAnEarlierSessionsRecoveryCopyIsKept) {
   // Under Wine a file of mode 600 is written in place. The first program of a fresh Wine
   // session is process 32 every time, so a save killed in an earlier session left its
   // recovery copy under the names this process's saves come to: the save passes them over

@@ -345,7 +345,7 @@ bool HardLink(const std::u16string& from, const std::u16string& to) {
 
 }  // namespace
 
-TEST(FileWriter, Issue27ARecoveryCopyOfAnotherSaveIsNeverReplacedOrRemoved) {
+TEST(FileWriter, RecoveryCopyOfAnotherSaveIsNeverReplacedOrRemoved) {
   // A save killed in the middle of its rewrite in place left its recovery copy, the only
   // whole copy of the old content, under the very name that this process's next saves will
   // come to (a process of the same id in another process-id namespace, or under Wine the
@@ -395,7 +395,7 @@ TEST(FileWriter, Issue27ARecoveryCopyOfAnotherSaveIsNeverReplacedOrRemoved) {
   }
 }
 
-TEST(FileWriter, Issue27AFailedSaveNeverDeletesAFileAnotherSaveHoldsOrWrote) {
+TEST(FileWriter, FailedSaveNeverDeletesAFileAnotherSaveHoldsOrWrote) {
   // Two saves of one file with hard links, both writing in place. The first stalls in the
   // middle of its rewrite (a stopped process, a slow disk), or finishes in place while the
   // second is still writing its new file; the second then fails. The file keeps its identity
