@@ -3,12 +3,27 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <set>
 
 #include "commands.h"
 #include "compare.h"
+#include "read_check.h"
 #include "record_json.h"
 
 namespace {
+
+// A file that is no exchange file at all (random bytes, a picture) loads as an empty one,
+// and two of them would compare "the same". Such a file has lines, and the checking load
+// finds each one of them to be no record. Only a file without entities is looked at again.
+bool NoLineIsARecord(const LoadedFile& file) {
+  if (file.jg->EntN != 0 || file.facts.lines == 0) return false;
+  std::set<int> noRecord;
+  TJGdata scratch;
+  CheckTempFile(scratch, Utf16(file.name), [&](const ReadFinding& f) {
+    if (f.kind == ReadFindingKind::NoRecord && f.line > 0) noRecord.insert(f.line);
+  });
+  return static_cast<std::int64_t>(noRecord.size()) == file.facts.lines;
+}
 
 void WriteSide(const char* sign, const char* what,
                const std::map<std::string, std::int64_t>& counts,
@@ -81,7 +96,8 @@ Command AddDiffCommand(CLI::App& app) {
       "the entity's place in its file, from 1), then counts per kind. With --json: \"same\",\n"
       "\"added\" and \"removed\" (kind -> number of entities) and \"currentAttributes\" (each\n"
       "one that differs, with its value before and after). Exit status: 0 the same,\n"
-      "1 different, 2 a file cannot be read.");
+      "1 different, 2 a file cannot be read or is no exchange file (it has lines, and\n"
+      "none of them is a record).");
   auto names = std::make_shared<std::vector<std::string>>(2);
   auto json = std::make_shared<bool>(false);
   cmd->add_option("A", (*names)[0], "the exchange file before")->required();
@@ -92,9 +108,16 @@ Command AddDiffCommand(CLI::App& app) {
       LoadedFile files[2];
       for (int k = 0; k < 2; ++k) {
         std::string error;
-        if (!LoadFile((*names)[static_cast<std::size_t>(k)], false, files[k], error))
+        if (!LoadFile((*names)[static_cast<std::size_t>(k)], true, files[k], error))
           return Fail(error);
         if (!files[k].stopped.empty()) Warn(files[k].name + ": " + files[k].stopped);
+        if (NoLineIsARecord(files[k])) {
+          const std::int64_t lines = files[k].facts.lines;
+          return Fail(files[k].name + ": not an exchange file: " +
+                      (lines == 1 ? std::string("its one line is no record")
+                                  : "none of its " + std::to_string(lines) + " lines is a record") +
+                      " (check lists them)");
+        }
       }
       const EntityComparison c = CompareEntities(*files[0].jg, *files[1].jg);
       WriteDiff(files[0], files[1], c, *json, out);
