@@ -3,18 +3,43 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "commands.h"
 #include "compare.h"
+#include "platform.h"
 #include "read_check.h"
 #include "record_json.h"
 
 namespace {
 
+// The lines of a file without UTF-16 that hold nothing but blanks and tabs: CR LF, a lone CR
+// and a lone LF each end a line, a NUL ends the text (as HowTextFileReads counts lines).
+std::int64_t BlankLines(std::string_view bytes) {
+  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
+  if (encoding == text_coding::Encoding::Utf16LE || encoding == text_coding::Encoding::Utf16BE) return 0;
+  bytes.remove_prefix(text_coding::MarkLength(encoding));
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::int64_t blank = 0;
+  bool empty = true;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (empty) ++blank;
+      empty = true;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c != ' ' && c != '\t') {
+      empty = false;
+    }
+  }
+  return blank + (empty && !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n' ? 1 : 0);
+}
+
 // A file that is no exchange file at all (random bytes, a picture) loads as an empty one,
 // and two of them would compare "the same". Such a file has lines, and the checking load
-// finds each one of them to be no record. Only a file without entities is looked at again.
+// finds each one that is not blank to be no record. Only a file without entities is
+// looked at again.
 bool NoLineIsARecord(const LoadedFile& file) {
   if (file.jg->EntN != 0 || file.facts.lines == 0) return false;
   std::set<int> noRecord;
@@ -22,7 +47,9 @@ bool NoLineIsARecord(const LoadedFile& file) {
   CheckTempFile(scratch, Utf16(file.name), [&](const ReadFinding& f) {
     if (f.kind == ReadFindingKind::NoRecord && f.line > 0) noRecord.insert(f.line);
   });
-  return static_cast<std::int64_t>(noRecord.size()) == file.facts.lines;
+  if (noRecord.empty()) return false;
+  const std::optional<std::string> bytes = platform::ReadFileBytes(Utf16(file.name));
+  return bytes && static_cast<std::int64_t>(noRecord.size()) + BlankLines(*bytes) >= file.facts.lines;
 }
 
 void WriteSide(const char* sign, const char* what,

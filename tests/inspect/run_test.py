@@ -341,6 +341,18 @@ def test_diff():
                     (a, work)]:
         status, _, err = run("diff", *missing)
         check(status == 2 and "exchange-inspect: " in err, "diff %s: status %d" % (missing, status))
+    # Files that are no exchange files at all load as empty ones: they are no two equal
+    # drawings. An empty file is an exchange file without records.
+    noise = bytes((k * 7919 + 13) % 251 for k in range(3000))
+    picture = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0"
+    for what, content, want_status, said in [("random bytes", noise, 2, "not an exchange file"),
+                                             ("a PNG", picture, 2, "not an exchange file"),
+                                             ("an empty file", b"", 0, "")]:
+        open(a, "wb").write(content)
+        open(b, "wb").write(content)
+        status, out, err = run("diff", a, b)
+        check(status == want_status and said in err and ("the same" in out) == (status == 0),
+              "diff of %s with itself: status %d, %s%s" % (what, status, out, err))
 
 
 def test_paths_beginning_with_slash():
@@ -576,8 +588,17 @@ def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
     check(status == 2 and "cannot be created" in err, "draw into a missing folder: status 2")
-    status, _, err = run("info", work)
-    check(status == 2 and "not a file" in err, "info on a folder: status 2")
+    # Anything but a regular file is "not a file", to check as to info.
+    fifo = os.path.join(work, "a-fifo")
+    if not wine:
+        os.mkfifo(fifo)
+    for subcommand in ("info", "check"):
+        for what in [work] + ([] if wine else [fifo, Given("/dev/zero")]):
+            status, _, err = run(subcommand, what)
+            check(status == 2 and "not a file" in err,
+                  "%s on %s: status %d, %s" % (subcommand, what, status, err))
+    status, _, err = run("info", "--code-page", "", fixture("every-kind.txt"))
+    check(status == 2 and "--code-page" in err, "an empty --code-page: status %d, %s" % (status, err))
     status, _, _ = run("frobnicate")
     check(status == 2, "an unknown subcommand: status 2")
     status, out, _ = run("draw", "--help")
