@@ -9,10 +9,11 @@ The pictures are checked as a person would look at them: rendered by a real SVG 
 circle's rightmost point, inside a filled solid, ink inside a text's frame) must show the
 entity's colour, or the white background where nothing may be drawn.
 
-    run_test.py PROGRAM WORK_FOLDER [--wine]
+    run_test.py PROGRAM WORK_FOLDER [--wine [--spawner SPAWN_CHILD.EXE]]
 
 With --wine, PROGRAM is the Windows program, started with wine (WINEPREFIX and the locale
-come from the environment) and given Windows paths. Prints one line per failed check and
+come from the environment) and given Windows paths; with --spawner, run is also given that
+Windows command, which leaves a child running, and must end it. Prints one line per failed check and
 'N passed, N failed' at the end; exits non-zero on any failure.
 """
 import json
@@ -34,6 +35,7 @@ FIXTURES = os.path.join(HERE, "fixtures")
 program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 wine = "--wine" in sys.argv[3:]
 measure_memory = not wine and "--no-memory" not in sys.argv[3:]
+spawner = sys.argv[sys.argv.index("--spawner") + 1] if "--spawner" in sys.argv[3:] else None
 
 
 def native_path(path):
@@ -608,6 +610,32 @@ def test_failures():
     check(status == 0 and "docs/format.md" in out, "--help names the format reference")
 
 
+def test_run_ends_children():
+    # Under Wine the command's job object does not hold what the command starts: the child
+    # it leaves running is ended all the same.
+    def children():
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                line = open("/proc/%s/cmdline" % pid, "rb").read().replace(b"\0", b" ").lower()
+            except OSError:
+                continue
+            if b"kept-spawner" in line and b"child" in line:
+                found.append(int(pid))
+        return found
+    src = fixture("every-kind.txt")
+    command = os.path.join(work, "spawner", "spawn_child.exe")
+    os.makedirs(os.path.dirname(command))
+    shutil.copy(spawner, command)
+    status, out, err = run("run", "--keep", os.path.join(work, "kept-spawner"), "--timeout", "60",
+                           "--input", src, command)
+    left = children()
+    check(status == 0 and left == [], "run of a command that leaves a child: status %d, running %s, %s%s"
+          % (status, left, out, err))
+    for pid in left:
+        os.kill(pid, 9)
+
+
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
@@ -615,6 +643,8 @@ tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
          test_code_pages, test_outputs, test_terminal_escaping, test_draw_extremes, test_failures]
 if measure_memory:
     tests.append(test_draw_memory)  # not under Wine, whose own memory would hide the program's
+if spawner:
+    tests.append(test_run_ends_children)
 for test in tests:
     try:
         test()
