@@ -501,7 +501,8 @@ bool Is32BitWindowsProgram(const std::string& path) {
 
 // Whether this machine runs 32-bit x86 Linux programs, which Wine's loader for 32-bit
 // Windows programs is: the smallest such program (an ELF header, one segment, exit(0)),
-// written into folder and started.
+// written into folder and started. Only a kernel that refuses its format ("Exec format
+// error") says no; any other trouble (a folder on a noexec mount) leaves it to Wine.
 bool Runs32BitPrograms(const std::string& folder) {
   static const unsigned char kProbe[] = {
       0x7F, 'E', 'L', 'F', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -518,9 +519,17 @@ bool Runs32BitPrograms(const std::string& folder) {
   }
   std::error_code ec;
   fs::permissions(probe, fs::perms::owner_all, ec);
-  const int status = RunHelper(Helper({probe.string()}), 10, nullptr, OnSignal::kGoOn);
+  std::string error;
+  const pid_t pid = StartProcess(Helper({probe.string()}), error);
+  int status = 0;
+  if (pid > 0 && !WaitFor(pid, 10, status, OnSignal::kGoOn)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   fs::remove(probe, ec);
-  return status == 0;
+  const std::string refused = std::strerror(ENOEXEC);
+  return pid > 0 || error.size() < refused.size() ||
+         error.compare(error.size() - refused.size(), refused.size(), refused) != 0;
 }
 
 // ---- A display and typing
