@@ -440,9 +440,11 @@ bool IsWineService(const std::string& command) {
   static const char* const kServices[] = {"services.exe", "winedevice.exe", "plugplay.exe",
                                           "svchost.exe",  "rpcss.exe",      "explorer.exe",
                                           "wineboot.exe"};
+  // Wine shows a Windows program's whole command line, arguments after blanks.
+  const std::string program = name.substr(0, name.find(' '));
   for (const char* service : kServices) {
     for (const char* folder : {"c:\\windows\\system32\\", "c:\\windows\\syswow64\\"}) {
-      if (name == std::string(folder) + service) return true;
+      if (program == std::string(folder) + service) return true;
     }
   }
   const std::size_t slash = name.rfind('/');

@@ -1,6 +1,7 @@
-// A Windows command that starts a copy of itself with CreateProcess and ends at once,
-// leaving the copy running: what run must end with the command. The copy, given "child",
-// waits five minutes.
+// A Windows command that starts a copy of itself with CreateProcess, detached from the
+// console as a helper without a window is, and ends, leaving the copy running: what run must
+// end with the command (under Wine such a copy leaves the command's process group). The
+// copy, given "child", waits five minutes.
 #include <windows.h>
 
 #include <string>
@@ -16,7 +17,7 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
     return 1;
   CloseHandle(pi.hThread);
   // Running before the command ends, so that only the end of the run can end it.
