@@ -238,8 +238,8 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   start.folder = NameOf(folder);
   RunReport report;
   const auto ended = [&](int signal) {
-    Warn("ended by signal " + std::to_string(signal) + ": the command and what it started were ended" +
-         (a.keep.empty() ? ", and the run's folder removed" : ""));
+    Warn("ended by signal " + std::to_string(signal) + ": everything the run started was ended" +
+         (a.keep.empty() ? ", and its folder removed" : ""));
     return 128 + signal;
   };
   if (EndSignal() != 0) return ended(EndSignal());
