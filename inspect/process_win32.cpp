@@ -1,8 +1,8 @@
 // Commands on Windows. The command is created suspended, put into a job object that ends
 // every process in it when its handle closes, and only then let run: whatever it starts is in
 // the job too, and the whole tree ends at the time-out (or when the command has ended and
-// left something running). Where the job does not hold what the command starts (Wine's jobs
-// do not), the processes descended from the command are ended one by one as well. Keys go to the first visible window of a process in the job,
+// left something running). For a job that does not hold everything the command starts
+// (under Wine it may not), the processes descended from the command are ended one by one too. Keys go to the first visible window of a process in the job,
 // through SendInput, with that window made the foreground window first.
 #include <windows.h>
 #include <tlhelp32.h>

@@ -611,8 +611,8 @@ def test_failures():
 
 
 def test_run_ends_children():
-    # Under Wine the command's job object does not hold what the command starts: the child
-    # it leaves running is ended all the same.
+    # A child that the command leaves running is ended, whether or not the job object that
+    # Wine gives the command holds it.
     def children():
         found = []
         for pid in filter(str.isdigit, os.listdir("/proc")):
