@@ -54,6 +54,7 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
   std::int64_t total = 0;
   int stoppedAt = 0;
   const std::string shownName = TerminalText(name);
+  if (!NamesAFile(name, error)) return kFailed;
   TJGdata jg;
   const bool read = CheckTempFile(jg, Utf16(name), [&](const ReadFinding& f) {
     if (f.kind == ReadFindingKind::Unreadable) {

@@ -16,6 +16,9 @@ void AddCodePageOption(CLI::App& command) {
           "--code-page", [](unsigned codePage) { UseAnsiCodePage(codePage); },
           "the code page of a file without a byte-order mark: 932 (Shift_JIS), 65001 (UTF-8) "
           "or 1252 (default: the system's, on Linux from the locale: LC_ALL, LC_CTYPE, LANG)")
+      ->check(CLI::Validator(
+          [](std::string& text) { return text.empty() ? std::string("no code page given") : std::string(); },
+          "CODE_PAGE"))
       ->check(CLI::IsMember({932u, 65001u, 1252u}));
 }
 

@@ -3,12 +3,54 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "commands.h"
 #include "compare.h"
+#include "platform.h"
+#include "read_check.h"
 #include "record_json.h"
 
 namespace {
+
+// The lines of a file without UTF-16 that hold nothing but blanks and tabs: CR LF, a lone CR
+// and a lone LF each end a line, a NUL ends the text (as HowTextFileReads counts lines).
+std::int64_t BlankLines(std::string_view bytes) {
+  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
+  if (encoding == text_coding::Encoding::Utf16LE || encoding == text_coding::Encoding::Utf16BE) return 0;
+  bytes.remove_prefix(text_coding::MarkLength(encoding));
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::int64_t blank = 0;
+  bool empty = true;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (empty) ++blank;
+      empty = true;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c != ' ' && c != '\t') {
+      empty = false;
+    }
+  }
+  return blank + (empty && !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n' ? 1 : 0);
+}
+
+// A file that is no exchange file at all (random bytes, a picture) loads as an empty one,
+// and two of them would compare "the same". Such a file has lines, and the checking load
+// finds each one that is not blank to be no record. Only a file without entities is
+// looked at again.
+bool NoLineIsARecord(const LoadedFile& file) {
+  if (file.jg->EntN != 0 || file.facts.lines == 0) return false;
+  std::set<int> noRecord;
+  TJGdata scratch;
+  CheckTempFile(scratch, Utf16(file.name), [&](const ReadFinding& f) {
+    if (f.kind == ReadFindingKind::NoRecord && f.line > 0) noRecord.insert(f.line);
+  });
+  if (noRecord.empty()) return false;
+  const std::optional<std::string> bytes = platform::ReadFileBytes(Utf16(file.name));
+  return bytes && static_cast<std::int64_t>(noRecord.size()) + BlankLines(*bytes) >= file.facts.lines;
+}
 
 void WriteSide(const char* sign, const char* what,
                const std::map<std::string, std::int64_t>& counts,
@@ -81,7 +123,8 @@ Command AddDiffCommand(CLI::App& app) {
       "the entity's place in its file, from 1), then counts per kind. With --json: \"same\",\n"
       "\"added\" and \"removed\" (kind -> number of entities) and \"currentAttributes\" (each\n"
       "one that differs, with its value before and after). Exit status: 0 the same,\n"
-      "1 different, 2 a file cannot be read.");
+      "1 different, 2 a file cannot be read or is no exchange file (it has lines, and\n"
+      "none of them is a record).");
   auto names = std::make_shared<std::vector<std::string>>(2);
   auto json = std::make_shared<bool>(false);
   cmd->add_option("A", (*names)[0], "the exchange file before")->required();
@@ -92,9 +135,16 @@ Command AddDiffCommand(CLI::App& app) {
       LoadedFile files[2];
       for (int k = 0; k < 2; ++k) {
         std::string error;
-        if (!LoadFile((*names)[static_cast<std::size_t>(k)], false, files[k], error))
+        if (!LoadFile((*names)[static_cast<std::size_t>(k)], true, files[k], error))
           return Fail(error);
         if (!files[k].stopped.empty()) Warn(files[k].name + ": " + files[k].stopped);
+        if (NoLineIsARecord(files[k])) {
+          const std::int64_t lines = files[k].facts.lines;
+          return Fail(files[k].name + ": not an exchange file: " +
+                      (lines == 1 ? std::string("its one line is no record")
+                                  : "none of its " + std::to_string(lines) + " lines is a record") +
+                      " (check lists them)");
+        }
       }
       const EntityComparison c = CompareEntities(*files[0].jg, *files[1].jg);
       WriteDiff(files[0], files[1], c, *json, out);

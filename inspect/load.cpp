@@ -27,10 +27,8 @@ std::string EncodingName(const text_coding::TextFileReading& reading) {
 
 // ---- Loading
 
-bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error) {
-  file.name = name;
-  const std::u16string path = Utf16(name);
-  const std::filesystem::path fsPath(path);
+bool NamesAFile(const std::string& name, std::string& error) {
+  const std::filesystem::path fsPath(Utf16(name));
   std::error_code ec;
   if (!std::filesystem::exists(fsPath, ec)) {
     error = name + ": no such file";
@@ -40,6 +38,14 @@ bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string&
     error = name + ": not a file";
     return false;
   }
+  return true;
+}
+
+bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error) {
+  file.name = name;
+  const std::u16string path = Utf16(name);
+  const std::filesystem::path fsPath(path);
+  if (!NamesAFile(name, error)) return false;
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) {
     error = name + ": cannot be read";

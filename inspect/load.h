@@ -24,6 +24,10 @@ struct LoadedFile {
   std::string stopped;   ///< the load stopped at a real beyond the double range: the reason
 };
 
+/// Whether name (UTF-8) names a regular file; false with "NAME: no such file" or "NAME: not
+/// a file" (a folder, a FIFO, a device) in error.
+bool NamesAFile(const std::string& name, std::string& error);
+
 /// Loads the file called name (UTF-8) with OpenTempFile; with scan, also reads its bytes
 /// for the facts. Returns false, with the reason in error, when the file cannot be read.
 bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error);

@@ -158,19 +158,26 @@ int WriteDirectly(const std::string& target, const std::function<int(Output&)>& 
 
 }  // namespace
 
-int WriteOutput(const std::string& target, const std::vector<std::string>& inputs,
-                const std::function<int(Output& out)>& write) {
+int RefuseOverInput(const std::string& target, const std::vector<std::string>& inputs) {
   const bool standard = target == "-";
   const std::optional<FoundFile> found = standard ? FindStandardOutput() : FindFile(target);
-  if (found && found->regular) {
-    for (const std::string& input : inputs) {
-      const std::optional<FoundFile> in = FindFile(input);
-      if (in && in->regular && in->identity == found->identity) {
-        return Fail((standard ? std::string("standard output") : target) + " is the input file " +
-                    input + ": it is not written over");
-      }
+  if (!found || !found->regular) return 0;
+  for (const std::string& input : inputs) {
+    if (input.empty()) continue;
+    const std::optional<FoundFile> in = FindFile(input);
+    if (in && in->regular && in->identity == found->identity) {
+      return Fail((standard ? std::string("standard output") : target) + " is the input file " +
+                  input + ": it is not written over");
     }
   }
+  return 0;
+}
+
+int WriteOutput(const std::string& target, const std::vector<std::string>& inputs,
+                const std::function<int(Output& out)>& write) {
+  if (const int refused = RefuseOverInput(target, inputs)) return refused;
+  const bool standard = target == "-";
+  const std::optional<FoundFile> found = standard ? FindStandardOutput() : FindFile(target);
   if (standard) return WriteStandardOutput(write);
   if (found && !found->regular && !found->folder) return WriteDirectly(target, write);
   return WriteReplacing(target, write);

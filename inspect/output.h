@@ -68,6 +68,10 @@ std::string TerminalText(std::string_view utf8);
 /// The same for UTF-16 text (a lone surrogate shows as U+FFFD).
 std::string TerminalText(std::u16string_view text);
 
+/// Whether target ("-": standard output) is one of the inputs (the same file under any name,
+/// through a link too; an empty input is none): then reported by Fail, kFailed; else 0.
+int RefuseOverInput(const std::string& target, const std::vector<std::string>& inputs);
+
 /// Writes a subcommand's output where target says ("-": standard output) and returns the
 /// exit status. write puts the output into out and returns its own status: 0 or 1, or
 /// kFailed after reporting its failure with Fail (then a file is left as it was).

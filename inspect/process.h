@@ -24,10 +24,25 @@ struct CommandEnd {
   int exitCode = 0;       ///< its exit status; a POSIX signal N gives 128 + N
   double seconds = 0;     ///< from the start to the end
   std::string keysProblem;  ///< not every key could be typed, and why
+  /// The run itself was told to end (Ctrl-C, SIGTERM, SIGHUP): the signal's number; the
+  /// command was ended then with all it started.
+  int endSignal = 0;
+  /// Processes the command started that were still there after everything was ended (the
+  /// process id and its name).
+  std::vector<std::string> survivors;
 };
 
+/// From now on Ctrl-C, SIGTERM and SIGHUP do not end the program at once: RunCommand ends the
+/// command and what it started and returns, with the signal in CommandEnd::endSignal, so that
+/// the caller can clean up. Does nothing where the system has no such signals.
+void CatchEndSignals();
+/// The signal caught since CatchEndSignals, or 0.
+int EndSignal();
+
 /// Starts the command, types the keys, waits for its end or the time-out and leaves nothing
-/// of it running. On Linux a program whose name ends in ".exe" runs under Wine. Messages
+/// of it running. A wait before the command starts (for a Wine prefix that another run
+/// uses) counts within the time-out, and is said on standard error; making a Wine prefix
+/// does not count. On Linux a program whose name ends in ".exe" runs under Wine. Messages
 /// about how it goes (making a Wine prefix, for instance) are written to standard error.
 CommandEnd RunCommand(const CommandStart& start);
 

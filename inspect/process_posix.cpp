@@ -1,8 +1,13 @@
 // Commands on POSIX systems. The command runs in a process group of its own, so that at the
 // end the group can be killed whole: the command, and whatever it started that stayed in
-// the group. A Windows program (".exe") runs under Wine:
-// - with the caller's WINEPREFIX when it is set. Only the command's process group is ended
-//   then; the prefix's wineserver and any other program running in it are left alone.
+// the group. It also carries a mark in its environment, which everything it starts
+// inherits: at the end every process of ours with the mark is ended too, one that left the
+// group (setsid) or a program that Wine started for it among them. A Windows program
+// (".exe") runs under Wine:
+// - with the caller's WINEPREFIX when it is set (made first, outside the command's time,
+//   when it does not exist). The processes with the mark are ended then, save Wine's own
+//   services of the prefix; its wineserver and the programs in it that the run did not
+//   start are left alone.
 // - otherwise in a prefix of our own, made once under $XDG_CACHE_HOME/exchange-inspect/wine
 //   (~/.cache when unset). A lock file held for the whole run lets one run at a time use it,
 //   so that its wineserver can be ended at the end of each run with everything in it.
@@ -19,10 +24,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -47,6 +54,16 @@ std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v == nullptr ? std::string() : std::string(v);
 }
+
+// The first of Ctrl-C, SIGTERM and SIGHUP since CatchEndSignals; every wait ends at it.
+volatile std::sig_atomic_t gEndSignal = 0;
+
+void OnEndSignal(int signal) {
+  if (gEndSignal == 0) gEndSignal = signal;
+}
+
+// Whether a wait stops at an end signal: a cleaning-up step goes on regardless.
+enum class OnSignal { kStop, kGoOn };
 
 // ---- Starting processes
 
@@ -131,8 +148,9 @@ pid_t StartProcess(const Spawn& s, std::string& error) {
   return pid;
 }
 
-// Waits up to seconds for the process to end; true with its status when it has.
-bool WaitFor(pid_t pid, double seconds, int& status) {
+// Waits up to seconds for the process to end; true with its status when it has. False too
+// at an end signal, unless told to go on.
+bool WaitFor(pid_t pid, double seconds, int& status, OnSignal onSignal = OnSignal::kStop) {
   const auto start = Clock::now();
   int pauseMs = 1;
   for (;;) {
@@ -142,7 +160,7 @@ bool WaitFor(pid_t pid, double seconds, int& status) {
       status = 0;
       return true;
     }
-    if (Since(start) >= seconds) return false;
+    if (Since(start) >= seconds || (gEndSignal != 0 && onSignal == OnSignal::kStop)) return false;
     Pause(pauseMs);
     pauseMs = std::min(pauseMs * 2, 20);
   }
@@ -150,7 +168,8 @@ bool WaitFor(pid_t pid, double seconds, int& status) {
 
 // Runs a helper program to its end, at most seconds long (killed then); returns its exit
 // status, or -1. With output, its standard output is read into it.
-int RunHelper(Spawn s, double seconds, std::string* output = nullptr) {
+int RunHelper(Spawn s, double seconds, std::string* output = nullptr,
+              OnSignal onSignal = OnSignal::kStop) {
   std::string error;
   int pipeFds[2] = {-1, -1};
   if (output != nullptr) {
@@ -170,7 +189,9 @@ int RunHelper(Spawn s, double seconds, std::string* output = nullptr) {
     for (;;) {
       pollfd p{pipeFds[0], POLLIN, 0};
       const int left = static_cast<int>((seconds - Since(start)) * 1000);
-      if (left <= 0 || poll(&p, 1, left) <= 0) break;
+      if (left <= 0 || poll(&p, 1, std::min(left, 100)) < 0) break;
+      if (gEndSignal != 0 && onSignal == OnSignal::kStop) break;
+      if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
       const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
       if (n <= 0) break;
       output->append(buffer, static_cast<std::size_t>(n));
@@ -178,7 +199,7 @@ int RunHelper(Spawn s, double seconds, std::string* output = nullptr) {
     close(pipeFds[0]);
   }
   int status = 0;
-  if (!WaitFor(pid, std::max(0.0, seconds - Since(start)), status)) {
+  if (!WaitFor(pid, std::max(0.0, seconds - Since(start)), status, onSignal)) {
     kill(-pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
@@ -207,6 +228,13 @@ constexpr char kPrefixSettings[] =
     "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"
     "\"MS UI Gothic\"=\"IPAGothic\"\r\n";
 
+// The environment of a prefix being made: nothing can pop up, and no offer to install .NET
+// or a browser.
+std::vector<std::pair<std::string, std::string>> BootEnvironment(const std::string& prefix) {
+  return {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""},
+          {"WINEDLLOVERRIDES", "mscoree=;mshtml="}};
+}
+
 class WineSetting {
 public:
   ~WineSetting() {
@@ -214,8 +242,10 @@ public:
     if (lock_ >= 0) close(lock_);
   }
 
-  // Chooses the prefix (and makes ours when it is missing). False with the reason in error.
-  bool Prepare(std::string& error) {
+  // Chooses the prefix and makes it when it is missing: ours, or the caller's. A wait for
+  // another run that uses our prefix is taken from budget (seconds). False with the reason
+  // in error.
+  bool Prepare(std::string& error, double& budget) {
     wine_ = FindProgram("wine");
     if (wine_.empty()) {
       error = "a Windows program needs Wine on Linux, and wine is not on PATH";
@@ -223,7 +253,11 @@ public:
     }
     server_ = FindProgram("wineserver");
     prefix_ = Env("WINEPREFIX");
-    if (!prefix_.empty()) return true;
+    std::error_code ec;
+    if (!prefix_.empty()) {
+      if (fs::exists(fs::path(prefix_) / "system.reg", ec)) return true;
+      return MakeTheirs(error);
+    }
     ownPrefix_ = true;
     std::string cache = Env("XDG_CACHE_HOME");
     if (cache.empty()) {
@@ -235,14 +269,10 @@ public:
       cache = home + "/.cache";
     }
     const fs::path root = fs::path(cache) / "exchange-inspect";
-    std::error_code ec;
     fs::create_directories(root, ec);
-    lock_ = open((root / "wine.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
-      error = (root / "wine.lock").string() + ": cannot be locked";
-      return false;
-    }
     prefix_ = (root / "wine").string();
+    if (!Lock(root, error, budget)) return false;
+    RemoveHalfMade(root);
     if (fs::exists(fs::path(prefix_) / "system.reg", ec)) return true;
     return Make(root, error);
   }
@@ -257,41 +287,102 @@ public:
   bool OwnPrefix() const { return ownPrefix_; }
 
   // Ends every process of our own prefix and its server.
-  void EndServer() {
-    if (server_.empty()) return;
-    Spawn k = Helper({server_, "-k"}, Environment());
-    RunHelper(k, 20);
-    Spawn w = Helper({server_, "-w"}, Environment());
-    RunHelper(w, 20);
-  }
+  void EndServer() { EndServerOf(prefix_); }
 
 private:
-  // Makes the prefix in a folder beside it and renames it into place when it is complete,
+  // Ends every process of a prefix and its server, at an end signal too.
+  void EndServerOf(const std::string& prefix) {
+    if (server_.empty()) return;
+    RunHelper(Helper({server_, "-k"}, {{"WINEPREFIX", prefix}}), 20, nullptr, OnSignal::kGoOn);
+    RunHelper(Helper({server_, "-w"}, {{"WINEPREFIX", prefix}}), 20, nullptr, OnSignal::kGoOn);
+  }
+
+  // Takes the lock that lets one run at a time use our prefix. Another run holding it is
+  // waited for, said, and counted in budget.
+  bool Lock(const fs::path& root, std::string& error, double& budget) {
+    const std::string name = (root / "wine.lock").string();
+    lock_ = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0) {
+      error = name + ": cannot be opened";
+      return false;
+    }
+    if (flock(lock_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) {
+      error = name + ": cannot be locked";
+      return false;
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", budget);
+    Warn("another run is using the Wine prefix in " + prefix_ +
+         ": waiting for it to end, within the --timeout of " + seconds + " s");
+    const auto began = Clock::now();
+    while (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+      if (gEndSignal != 0) {
+        error = "ended while waiting for another run to leave the Wine prefix";
+        return false;
+      }
+      if (Since(began) >= budget) {
+        error = "another run used the Wine prefix in " + prefix_ + " for the whole --timeout of " +
+                seconds + " s";
+        return false;
+      }
+      Pause(50);
+    }
+    budget -= Since(began);
+    return true;
+  }
+
+  // A prefix that a run ended while making it left behind (one killed outright): its
+  // processes are ended and the folder removed. Only the lock holder makes a prefix, so
+  // every such folder is one of these.
+  void RemoveHalfMade(const fs::path& root) {
+    std::error_code ec;
+    std::vector<fs::path> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+      if (e.path().filename().string().rfind("wine.making.", 0) == 0) left.push_back(e.path());
+    }
+    for (const fs::path& p : left) {
+      Warn("removing " + p.string() + ", a Wine prefix that an earlier run left half made");
+      EndServerOf(p.string());
+      fs::remove_all(p, ec);
+    }
+  }
+
+  // Runs wineboot in a new prefix and waits for its server to end. False when it failed or
+  // an end signal came; the prefix's processes are ended then.
+  bool Boot(const std::string& prefix, const std::string& settings) {
+    const auto env = BootEnvironment(prefix);
+    const std::string boot = FindProgram("wineboot");
+    const bool made =
+        !boot.empty() && RunHelper(Helper({boot, "-u"}, env), 600) == 0 &&
+        (settings.empty() || RunHelper(Helper({wine_, "regedit", "/S", settings}, env), 120) == 0) &&
+        (server_.empty() || RunHelper(Helper({server_, "-w"}, env), 120) >= 0) && gEndSignal == 0;
+    std::error_code ec;
+    if (!made || !fs::exists(fs::path(prefix) / "system.reg", ec)) {
+      EndServerOf(prefix);
+      return false;
+    }
+    return true;
+  }
+
+  // Makes our prefix in a folder beside it and renames it into place when it is complete,
   // so that an interrupted run leaves no half-made prefix.
   bool Make(const fs::path& root, std::string& error) {
     Warn("making a Wine prefix for Windows programs in " + prefix_ + " (once; this takes a minute)");
     const fs::path making = root / ("wine.making." + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(making, ec);
-    std::vector<std::pair<std::string, std::string>> env{
-        {"WINEPREFIX", making.string()},
-        {"WINEDEBUG", "-all"},
-        {"DISPLAY", ""},                       // nothing can pop up
-        {"WINEDLLOVERRIDES", "mscoree=;mshtml="}};  // no offer to install .NET or a browser
-    const std::string boot = FindProgram("wineboot");
+    const fs::path settings = root / "wine-settings.reg";
     {
-      std::ofstream reg(root / "wine-settings.reg", std::ios::binary | std::ios::trunc);
+      std::ofstream reg(settings, std::ios::binary | std::ios::trunc);
       reg << kPrefixSettings;
     }
-    const bool made =
-        !boot.empty() && RunHelper(Helper({boot, "-u"}, env), 600) == 0 &&
-        RunHelper(Helper({wine_, "regedit", "/S", (root / "wine-settings.reg").string()}, env), 120) == 0 &&
-        (server_.empty() || RunHelper(Helper({server_, "-w"}, env), 120) >= 0);
-    fs::remove(root / "wine-settings.reg", ec);
-    if (!made || !fs::exists(making / "system.reg", ec)) {
-      if (!server_.empty()) RunHelper(Helper({server_, "-k"}, env), 20);
+    const bool made = Boot(making.string(), settings.string());
+    fs::remove(settings, ec);
+    if (!made) {
       fs::remove_all(making, ec);
-      error = "a Wine prefix could not be made in " + making.string();
+      error = gEndSignal != 0 ? "ended while making the Wine prefix; nothing of it is left"
+                              : "a Wine prefix could not be made in " + making.string();
       return false;
     }
     fs::rename(making, prefix_, ec);
@@ -303,10 +394,145 @@ private:
     return true;
   }
 
+  // Makes the caller's $WINEPREFIX, which does not exist yet, before the command starts, so
+  // that its making does not count in the command's time. A folder that was not there
+  // before is removed again when the making fails.
+  bool MakeTheirs(std::string& error) {
+    Warn("making the Wine prefix " + prefix_ + " ($WINEPREFIX) before the command starts");
+    std::error_code ec;
+    const bool existed = fs::exists(prefix_, ec);
+    if (Boot(prefix_, "")) return true;
+    if (!existed) fs::remove_all(prefix_, ec);
+    error = gEndSignal != 0 ? "ended while making the Wine prefix " + prefix_
+                            : "the Wine prefix " + prefix_ + " could not be made";
+    return false;
+  }
+
   std::string wine_, server_, prefix_;
   bool ownPrefix_ = false;
   int lock_ = -1;
 };
+
+// ---- Processes with the run's mark
+
+// The environment entry that marks the command and whatever it starts.
+std::string MakeMark() {
+  std::random_device random;
+  return "EXCHANGE_INSPECT_RUN=" + std::to_string(getpid()) + "-" + std::to_string(random());
+}
+
+std::string ReadProcFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > (1u << 20)) break;  // an environment is far smaller
+  }
+  return text;
+}
+
+// Wine's own processes of a prefix, which its wineserver starts for every program and ends
+// when it ends: left alone in a prefix that is not ours.
+bool IsWineService(const std::string& command) {
+  std::string name = command.substr(0, command.find('\0'));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kServices[] = {"services.exe", "winedevice.exe", "plugplay.exe",
+                                          "svchost.exe",  "rpcss.exe",      "explorer.exe",
+                                          "wineboot.exe"};
+  // Wine shows a Windows program's whole command line, arguments after blanks.
+  const std::string program = name.substr(0, name.find(' '));
+  for (const char* service : kServices) {
+    for (const char* folder : {"c:\\windows\\system32\\", "c:\\windows\\syswow64\\"}) {
+      if (program == std::string(folder) + service) return true;
+    }
+  }
+  const std::size_t slash = name.rfind('/');
+  return name.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "wineserver") == 0 ||
+         name.find("/wineserver") != std::string::npos;
+}
+
+// The processes of ours (not this one) whose environment holds mark, Wine's services left
+// out: each as its id and its name.
+std::vector<std::pair<pid_t, std::string>> Marked(const std::string& mark) {
+  std::vector<std::pair<pid_t, std::string>> found;
+  std::error_code ec;
+  const std::string entry = mark + '\0';
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (pid == getpid()) continue;
+    const std::string env = ReadProcFile(e.path() / "environ");
+    const std::size_t at = env.find(entry);
+    if (at == std::string::npos || (at > 0 && env[at - 1] != '\0')) continue;
+    if (IsWineService(ReadProcFile(e.path() / "cmdline"))) continue;
+    std::string comm = ReadProcFile(e.path() / "comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    found.emplace_back(pid, comm);
+  }
+  return found;
+}
+
+// Ends every process with the mark, over a few rounds (one may start another meanwhile);
+// returns those still there afterwards.
+std::vector<std::string> EndMarked(const std::string& mark) {
+  for (int round = 0; round < 10; ++round) {
+    const auto marked = Marked(mark);
+    if (marked.empty()) return {};
+    for (const auto& [pid, name] : marked) kill(pid, SIGKILL);
+    Pause(20 * (round + 1));
+  }
+  std::vector<std::string> left;
+  for (const auto& [pid, name] : Marked(mark)) left.push_back(std::to_string(pid) + " (" + name + ")");
+  return left;
+}
+
+// Whether a Windows program is a 32-bit x86 one (its PE header says machine 0x14C).
+bool Is32BitWindowsProgram(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char dos[64] = {};
+  if (!in.read(reinterpret_cast<char*>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
+  const std::uint32_t at = dos[60] | dos[61] << 8 | dos[62] << 16 | static_cast<std::uint32_t>(dos[63]) << 24;
+  unsigned char pe[6] = {};
+  in.seekg(at);
+  if (!in.read(reinterpret_cast<char*>(pe), sizeof pe) || pe[0] != 'P' || pe[1] != 'E' || pe[2] || pe[3])
+    return false;
+  return (pe[4] | pe[5] << 8) == 0x14C;
+}
+
+// Whether this machine runs 32-bit x86 Linux programs, which Wine's loader for 32-bit
+// Windows programs is: the smallest such program (an ELF header, one segment, exit(0)),
+// written into folder and started. Only a kernel that refuses its format ("Exec format
+// error") says no; any other trouble (a folder on a noexec mount) leaves it to Wine.
+bool Runs32BitPrograms(const std::string& folder) {
+  static const unsigned char kProbe[] = {
+      0x7F, 'E', 'L', 'F', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      2, 0, 3, 0, 1, 0, 0, 0, 0x54, 0x80, 0x04, 0x08, 0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x34, 0, 0x20, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+      1, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x04, 0x08, 0, 0x80, 0x04, 0x08, 0x5D, 0, 0, 0, 0x5D, 0,
+      0, 0, 5, 0, 0, 0, 0, 0x10, 0, 0,
+      0x31, 0xDB, 0xB8, 1, 0, 0, 0, 0xCD, 0x80};
+  const fs::path probe = fs::path(folder) / ".exchange-inspect-probe-32";
+  {
+    std::ofstream out(probe, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(kProbe), sizeof kProbe);
+    if (!out.flush()) return true;  // no answer: let Wine try
+  }
+  std::error_code ec;
+  fs::permissions(probe, fs::perms::owner_all, ec);
+  std::string error;
+  const pid_t pid = StartProcess(Helper({probe.string()}), error);
+  int status = 0;
+  if (pid > 0 && !WaitFor(pid, 10, status, OnSignal::kGoOn)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  fs::remove(probe, ec);
+  const std::string refused = std::strerror(ENOEXEC);
+  return pid > 0 || error.size() < refused.size() ||
+         error.compare(error.size() - refused.size(), refused.size(), refused) != 0;
+}
 
 // ---- A display and typing
 
@@ -514,15 +740,32 @@ std::string FindProgram(const std::string& name) {
   return fs::is_regular_file(name, ec) ? name : std::string();
 }
 
+void CatchEndSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int EndSignal() { return gEndSignal; }
+
 CommandEnd RunCommand(const CommandStart& start) {
   CommandEnd end;
   Spawn command;
   command.folder = start.folder;
   command.ownGroup = true;
   WineSetting wine;
+  double budget = start.timeoutSeconds;
   const bool underWine = EndsWithExe(start.program);
   if (underWine) {
-    if (!wine.Prepare(end.error)) return end;
+    if (Is32BitWindowsProgram(start.program) && !Runs32BitPrograms(start.folder)) {
+      end.error = "it is a 32-bit Windows program, and this machine does not run 32-bit x86 "
+                  "programs, which Wine needs for one (its wine32 loader is such a program)";
+      return end;
+    }
+    const bool prepared = wine.Prepare(end.error, budget);
+    end.endSignal = gEndSignal;
+    if (!prepared || end.endSignal != 0) return end;
     command.argv = {wine.Wine(), start.program};
     command.env = wine.Environment();
     // Wine's own output stays out of ours: its server would hold our output open.
@@ -532,6 +775,8 @@ CommandEnd RunCommand(const CommandStart& start) {
     command.err = 2;
   }
   command.argv.insert(command.argv.end(), start.arguments.begin(), start.arguments.end());
+  const std::string mark = MakeMark();
+  command.env.emplace_back(mark.substr(0, mark.find('=')), mark.substr(mark.find('=') + 1));
 
   OwnDisplay ownDisplay;
   std::string display = Env("DISPLAY");
@@ -557,17 +802,20 @@ CommandEnd RunCommand(const CommandStart& start) {
   if (!start.keys.empty()) typist = std::make_unique<Typist>(xdotool, display, pid, start.keys);
 
   int status = 0;
-  end.timedOut = !WaitFor(pid, start.timeoutSeconds, status);
+  const bool ended = WaitFor(pid, budget, status);
   end.seconds = Since(began);
-  // Whatever the command started and left in its group ends with it; at the time-out the
-  // command too.
+  end.endSignal = ended ? 0 : static_cast<int>(gEndSignal);
+  end.timedOut = !ended && end.endSignal == 0;
+  // Whatever the command started and left in its group, or elsewhere with the mark, ends
+  // with it; at the time-out or an end signal the command too.
   kill(-pid, SIGKILL);
-  if (end.timedOut) waitpid(pid, &status, 0);
+  if (!ended) waitpid(pid, &status, 0);
+  end.survivors = EndMarked(mark);
   if (typist) {
     typist->Stop();
     end.keysProblem = typist->Problem();
   }
-  if (!end.timedOut) {
+  if (ended) {
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return end;

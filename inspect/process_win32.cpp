@@ -1,11 +1,17 @@
 // Commands on Windows. The command is created suspended, put into a job object that ends
 // every process in it when its handle closes, and only then let run: whatever it starts is in
 // the job too, and the whole tree ends at the time-out (or when the command has ended and
-// left something running). Keys go to the first visible window of a process in the job,
+// left something running). For a job that does not hold everything the command starts
+// (under Wine it may not), the processes descended from the command are ended one by one too. Keys go to the first visible window of a process in the job,
 // through SendInput, with that window made the foreground window first.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "load.h"
@@ -63,6 +69,60 @@ struct Handle {
     if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
 };
+
+// The first end signal since CatchEndSignals: Ctrl-C or Ctrl-Break as SIGINT, the console
+// closed or the session ending as SIGTERM.
+std::atomic<int> gEndSignal = 0;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  int expected = 0;
+  gEndSignal.compare_exchange_strong(expected, event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
+  return TRUE;
+}
+
+// ---- The command's descendants
+
+// Every process descended from root (by the parent ids of one snapshot), root left out.
+std::set<DWORD> Descendants(DWORD root) {
+  std::multimap<DWORD, DWORD> children;
+  Handle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+  if (snapshot.h == INVALID_HANDLE_VALUE) return {};
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.h, &entry); more; more = Process32NextW(snapshot.h, &entry)) {
+    if (entry.th32ProcessID != entry.th32ParentProcessID)
+      children.emplace(entry.th32ParentProcessID, entry.th32ProcessID);
+  }
+  std::set<DWORD> found;
+  std::vector<DWORD> todo{root};
+  while (!todo.empty()) {
+    const DWORD parent = todo.back();
+    todo.pop_back();
+    const auto [from, to] = children.equal_range(parent);
+    for (auto it = from; it != to; ++it) {
+      if (found.insert(it->second).second) todo.push_back(it->second);
+    }
+  }
+  return found;
+}
+
+// Ends the processes descended from root over a few rounds; returns those still there.
+std::vector<std::string> EndDescendants(DWORD root) {
+  std::set<DWORD> left;
+  for (int round = 0; round < 10; ++round) {
+    left = Descendants(root);
+    if (left.empty()) return {};
+    for (const DWORD pid : left) {
+      Handle p{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)};
+      if (p.h == nullptr) continue;
+      TerminateProcess(p.h, 1);
+      WaitForSingleObject(p.h, 1000);
+    }
+  }
+  std::vector<std::string> survivors;
+  for (const DWORD pid : Descendants(root)) survivors.push_back(std::to_string(pid));
+  return survivors;
+}
 
 // ---- Typing
 
@@ -187,6 +247,10 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
+void CatchEndSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+int EndSignal() { return gEndSignal; }
+
 CommandEnd RunCommand(const CommandStart& start) {
   CommandEnd end;
   std::wstring line;
@@ -241,9 +305,9 @@ CommandEnd RunCommand(const CommandStart& start) {
   HWND window = nullptr;
   while (!done) {
     const double left = start.timeoutSeconds - elapsed();
-    if (left <= 0) break;
+    if (left <= 0 || gEndSignal != 0) break;
     if (next >= start.keys.size()) {
-      done = ended(static_cast<DWORD>(left * 1000) + 1);
+      done = ended(static_cast<DWORD>(std::min(left, 0.1) * 1000) + 1);
       continue;
     }
     if (window == nullptr || !IsWindow(window)) {
@@ -275,19 +339,19 @@ CommandEnd RunCommand(const CommandStart& start) {
     done = ended(50);
   }
   end.seconds = elapsed();
-  end.timedOut = !done;
+  end.endSignal = done ? 0 : gEndSignal.load();
+  end.timedOut = !done && end.endSignal == 0;
   if (next < start.keys.size() && end.keysProblem.empty()) {
     end.keysProblem = window == nullptr ? "the command showed no window" : "the command ended before every key was typed";
   }
   // Whatever the command started and left running ends with it; at the time-out the command
   // too.
-  if (inJob) {
-    TerminateJobObject(job.h, 1);
-  } else if (end.timedOut) {
-    TerminateProcess(process.h, 1);
-  }
+  if (inJob) TerminateJobObject(job.h, 1);
+  if (!done) TerminateProcess(process.h, 1);
   WaitForSingleObject(process.h, 10000);
-  if (!end.timedOut) {
+  // The command's handle is still open, so its id is not reused and names its children.
+  end.survivors = EndDescendants(pi.dwProcessId);
+  if (done) {
     DWORD code = 0;
     GetExitCodeProcess(process.h, &code);
     end.exitCode = static_cast<int>(code);

@@ -6,16 +6,20 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "commands.h"
 #include "compare.h"
 #include "keys.h"
+#include "platform.h"
 #include "process.h"
 #include "read_check.h"
 
@@ -27,14 +31,54 @@ using Json = nlohmann::ordered_json;
 constexpr char kExchangeName[] = "JWC_TEMP.TXT";
 
 fs::path PathOf(const std::string& utf8) { return fs::path(Utf16(utf8)); }
-std::string NameOf(const fs::path& p) { return Utf8(p.u16string()); }
-
-bool ReadBytes(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A path as the system spells it: on a system whose names are bytes, the bytes (a name that
+// is not UTF-8, as an unpacked archive leaves, stays as it is); else its UTF-16 as UTF-8.
+template <class Path>
+std::string NameOf(const Path& p) {
+  if constexpr (std::is_same_v<typename Path::value_type, char>) {
+    return p.native();
+  } else {
+    return Utf8(p.u16string());
+  }
 }
+// A name as the report lists it: UTF-8 as it is, a name that is not UTF-8 with each byte
+// outside UTF-8 as "\xHH" (TerminalText).
+std::string ListedName(const fs::path& p) {
+  const std::string name = NameOf(p);
+  return text_coding::IsValidUtf8(name) ? name : TerminalText(name);
+}
+
+// What the command left under the exchange file's name, against the bytes it was given:
+// read a piece at a time, so that the result is held whole only by the load that follows.
+enum class Left { kNothing, kSame, kChanged };
+Left Compare(const fs::path& path, std::string_view given) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return Left::kNothing;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Left::kNothing;
+  std::vector<char> piece(1 << 16);
+  std::size_t at = 0;
+  for (;;) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) break;
+    if (n > given.size() - at || std::memcmp(piece.data(), given.data() + at, n) != 0)
+      return Left::kChanged;
+    at += n;
+  }
+  if (in.bad()) return Left::kNothing;
+  return at == given.size() ? Left::kSame : Left::kChanged;
+}
+
+// Number options: a value that is not a number ("nan") passes every range, and infinity
+// means no number of seconds.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+      double x = 0;
+      return CLI::detail::lexical_cast(text, x) && !std::isfinite(x) ? std::string("not a finite number")
+                                                                     : std::string();
+    },
+    "FINITE");
 
 // The run's folder: the one --keep names (made when missing, and it must be empty), or a
 // new one among the temporary files.
@@ -64,6 +108,7 @@ struct RunReport {
   CommandEnd end;
   bool changed = false;
   bool readable = false;  ///< the result could be read (findings and the comparison are set)
+  std::string unreadable;  ///< why it could not be read, when it is there
   std::int64_t findings = 0;
   EntityComparison comparison;  ///< input → result
   bool expectGiven = false, expected = false;
@@ -109,7 +154,9 @@ void WriteText(const RunReport& r, std::ostream& out) {
   }
   out << kExchangeName << ": " << (r.changed ? "changed" : "as it was given") << '\n';
   if (!r.readable) {
-    out << kExchangeName << ": cannot be read\n";
+    out << kExchangeName << ": cannot be read";
+    if (!r.unreadable.empty()) out << " (" << TerminalText(r.unreadable) << ')';
+    out << '\n';
   } else {
     out << "findings: " << r.findings;
     if (r.findings > 0) out << " (exchange-inspect check lists them)";
@@ -133,16 +180,17 @@ struct RunArgs {
 // The whole run: returns the exit status.
 int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   if (commandLine.empty()) return Fail("run: no COMMAND given");
+  CatchEndSignals();
   CommandStart start;
   start.timeoutSeconds = a.timeout;
   std::string error;
   if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return Fail("--keys: " + error);
 
   // Everything is read before the command starts, so that nothing it does can change it.
-  std::string inputBytes;
   std::error_code ec;
-  if (!fs::is_regular_file(PathOf(a.input), ec) || !ReadBytes(PathOf(a.input), inputBytes))
-    return Fail(a.input + ": no file that can be read");
+  if (!NamesAFile(a.input, error)) return Fail(error);
+  const std::optional<std::string> inputBytes = platform::ReadFileBytes(Utf16(a.input));
+  if (!inputBytes) return Fail(a.input + ": no file that can be read");
   LoadedFile input, expect;
   if (!LoadFile(a.input, false, input, error)) return Fail(error);
   if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error)) return Fail(error);
@@ -154,9 +202,16 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   for (const std::string& w : a.with) copies.emplace_back(PathOf(w), PathOf(w).filename());
   std::set<fs::path> placed{fs::path(kExchangeName)};
   for (const auto& [from, name] : copies) {
-    if (!fs::is_regular_file(from, ec)) return Fail(NameOf(from) + ": no such file");
+    if (!NamesAFile(NameOf(from), error)) return Fail(error);
     if (!placed.insert(name).second)
       return Fail(NameOf(name) + ": two files of this name would be placed beside the command");
+  }
+  // Neither the report nor the picture may take the place of anything run reads.
+  std::vector<std::string> inputs{a.input, a.expect, program};
+  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
+  if (const int refused = RefuseOverInput("-", inputs)) return refused;
+  if (!a.picture.empty()) {
+    if (const int refused = RefuseOverInput(a.picture, inputs)) return refused;
   }
 
   fs::path folder;
@@ -175,7 +230,7 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   }
   {
     std::ofstream out(folder / kExchangeName, std::ios::binary);
-    out.write(inputBytes.data(), static_cast<std::streamsize>(inputBytes.size()));
+    out.write(inputBytes->data(), static_cast<std::streamsize>(inputBytes->size()));
     if (!out.flush()) return Fail(NameOf(folder / kExchangeName) + ": cannot be written");
   }
 
@@ -183,31 +238,48 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   start.arguments.assign(commandLine.begin() + 1, commandLine.end());
   start.folder = NameOf(folder);
   RunReport report;
+  const auto ended = [&](int signal) {
+    Warn("ended by signal " + std::to_string(signal) + ": everything the run started was ended" +
+         (a.keep.empty() ? ", and its folder removed" : ""));
+    return 128 + signal;
+  };
+  if (EndSignal() != 0) return ended(EndSignal());
   report.end = RunCommand(start);
+  for (const std::string& survivor : report.end.survivors)
+    Warn("a process the command started could not be ended and is still running: " + survivor);
+  if (report.end.endSignal != 0) return ended(report.end.endSignal);
   if (!report.end.started) return Fail(commandLine[0] + ": cannot be started: " + report.end.error);
   if (!report.end.keysProblem.empty()) Warn("--keys: " + report.end.keysProblem);
 
   const fs::path resultPath = folder / kExchangeName;
-  std::string resultBytes;
-  const bool present = fs::is_regular_file(resultPath, ec) && ReadBytes(resultPath, resultBytes);
-  report.changed = !present || resultBytes != inputBytes;
+  const Left left = Compare(resultPath, *inputBytes);
+  report.changed = left != Left::kSame;
   LoadedFile result;
   result.name = NameOf(resultPath);
-  if (present) {
-    report.readable = CheckTempFile(*result.jg, resultPath.u16string(), [&](const ReadFinding& f) {
-      if (f.kind != ReadFindingKind::Unreadable) ++report.findings;
-    });
-  }
-  if (report.readable) {
-    report.comparison = CompareEntities(*input.jg, *result.jg, 0);
-    report.expectGiven = !a.expect.empty();
-    if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg, 0).Same();
-  } else {
-    report.expectGiven = !a.expect.empty();
+  report.expectGiven = !a.expect.empty();
+  if (left != Left::kNothing) {
+    try {
+      report.readable = CheckTempFile(*result.jg, resultPath.u16string(), [&](const ReadFinding& f) {
+        if (f.kind == ReadFindingKind::Unreadable) {
+          report.unreadable = Utf8(f.reason);
+        } else {
+          ++report.findings;
+        }
+      });
+      if (report.readable) {
+        report.comparison = CompareEntities(*input.jg, *result.jg, 0);
+        if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg, 0).Same();
+      }
+    } catch (const std::bad_alloc&) {
+      report.readable = false;
+      report.unreadable = "there is not memory enough to load it";
+      report.comparison = {};
+      result.jg = std::make_unique<TJGdata>();
+    }
   }
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
     const fs::path name = e.path().filename();
-    if (placed.count(name) == 0) report.newFiles.push_back(NameOf(name) + (e.is_directory(ec) ? "/" : ""));
+    if (placed.count(name) == 0) report.newFiles.push_back(ListedName(name) + (e.is_directory(ec) ? "/" : ""));
   }
   std::sort(report.newFiles.begin(), report.newFiles.end());
 
@@ -217,7 +289,7 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   } else {
     WriteText(report, text);
   }
-  const int reported = WriteOutput("-", {}, [&](Output& out) {
+  const int reported = WriteOutput("-", inputs, [&](Output& out) {
     out << text.view();
     return 0;
   });
@@ -238,12 +310,13 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
     options.faintFirst = true;
     options.textScales = input.jg.get();
     input.name = a.input;
-    const int written = WriteOutput(a.picture, {a.input, a.expect}, [&](Output& out) {
+    const int written = WriteOutput(a.picture, inputs, [&](Output& out) {
       WriteSvg({&input, &result}, options, out);
       return 0;
     });
     if (written != 0) return written;
   }
+  if (EndSignal() != 0) return ended(EndSignal());
   return status;
 }
 
@@ -259,8 +332,12 @@ Command AddRunCommand(CLI::App& app) {
       "COMMAND is a program or a script (found on PATH when it names no file), or on Linux a\n"
       "Windows program (.exe), run under Wine: with $WINEPREFIX when set, else in a prefix of\n"
       "exchange-inspect's own made once under $XDG_CACHE_HOME/exchange-inspect/wine (one run\n"
-      "at a time uses it). A native command's output goes to standard error. --code-page is\n"
-      "how run reads the files; the command reads them as it always does.\n"
+      "at a time uses it; a wait for another counts in --timeout). A prefix that does not\n"
+      "exist yet is made first, outside --timeout. At the end (the time-out, or Ctrl-C,\n"
+      "SIGTERM or SIGHUP to run, which then exits 128 + the signal) the command and all it\n"
+      "started are ended. A native command's output goes to standard error. --code-page is\n"
+      "how run reads the files; the command reads them as it always does. Neither the report\n"
+      "nor -o is written over the input, --expect, COMMAND or a --with file.\n"
       "\n"
       "The report: the exit code (or the time-out), whether JWC_TEMP.TXT differs in bytes from\n"
       "the input, how many findings check reports in it, the entities added and removed by\n"
@@ -287,6 +364,7 @@ Command AddRunCommand(CLI::App& app) {
   cmd->add_option("--expect", args->expect, "the exchange file the result should equal");
   cmd->add_option("--keys", args->keys, "keystrokes for the command's first window (see KEYS)");
   cmd->add_option("--timeout", args->timeout, "seconds the command may run (default 60)")
+      ->check(kFinite)
       ->check(CLI::Range(0.1, 86400.0));
   cmd->add_option("--with", args->with, "a further file copied beside the command, repeatable")
       ->allow_extra_args(false);

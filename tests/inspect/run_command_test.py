@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """exchange-inspect run as an author uses it: small commands run beside a copy of a file.
 
-    run_command_test.py PROGRAM WORK_FOLDER
+    run_command_test.py PROGRAM WORK_FOLDER [--no-memory]
 
 Each case is a shell script run as the command; the report (as JSON) and the exit status
 must say what the script did. After every case the input file and the script's own folder
@@ -11,9 +11,13 @@ on any failure.
 import hashlib
 import json
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
+import threading
+import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -106,6 +110,14 @@ CASES = [
      {"exitCode": NULL, "timedOut": True, "changed": False}),
     # A child left running after the command has ended is ended with it.
     ("leaves a child running", "sleep 300 & echo $! > pids", ["--keep"], 0, {"exitCode": 0}),
+    # So is one that left the command's process group for a session of its own.
+    ("leaves a child in a session of its own",
+     "setsid sh -c 'echo $$ > pids; exec sleep 300' & until [ -s pids ]; do sleep 0.05; done",
+     ["--keep"], 0, {"exitCode": 0}),
+    # A name that is not UTF-8 (Shift_JIS bytes, as an unpacked archive leaves) is listed with
+    # those bytes escaped.
+    ("leaves a name that is not UTF-8", 'touch "$(printf \'\\202\\240\').txt"', [], 0,
+     {"newFiles": ["\\x82\\xA0.txt"]}),
 ]
 
 
@@ -184,7 +196,10 @@ def test_not_started():
         (["--input", os.path.join(work, "missing.txt"), plain], "missing.txt"),
         (["--input", INPUT, "--keys", "{Tab", plain], "brace is left open"),
         (["--input", INPUT, "--with", clash, plain], "two files"),
-    ]
+        (["--input", INPUT, "--with", work, plain], "not a file"),
+        (["--input", work, plain], "not a file"),
+    ] + [(["--input", INPUT, "--timeout=" + value, plain], "--timeout")
+         for value in ["nan", "NaN", "-nan", "inf", "-inf", "infinity", "0", "1e300"]]
     for args, said in cases:
         status, out, err = run("run", *args)
         check(status == 2 and said in err and out == "", "run %s: %d %s" % (args, status, err))
@@ -209,9 +224,234 @@ def test_text_and_picture():
           "the result is drawn in its colours")
 
 
+def test_outputs_over_inputs():
+    # Neither -o nor standard output may take the place of anything run reads: COMMAND, a
+    # --with file, the input. Each stays as it was, and nothing is run.
+    given = os.path.join(work, "given.txt")
+    settings = os.path.join(work, "with.dat")
+    ran = os.path.join(work, "ran")
+
+    def files():  # afresh for each case: a fault in one must not hide the next
+        command = script("appends", 'printf "ci 0 0 5\\r\\n" >> JWC_TEMP.TXT; echo ran > "%s"' % ran)
+        shutil.copy(INPUT, given)
+        open(settings, "wb").write(b"ci 1 1 1\r\n")
+        return command
+    command = files()
+    for what, picture, onto in [("-o COMMAND", command, None), ("-o a --with file", settings, None),
+                                ("-o the input", given, None),
+                                ("standard output appended to the input", None, given),
+                                ("standard output onto COMMAND", None, command),
+                                ("standard output onto a --with file", None, settings)]:
+        files()
+        before = snapshot(given, settings, command)
+        args = [program, "run", "--input", given, "--with", settings]
+        args += (["-o", picture] if picture else []) + [command]
+        with open(onto or os.devnull, "ab") as out:
+            done = subprocess.run(args, stdout=out, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                  timeout=60)
+        check(done.returncode == 2 and b"is the input file" in done.stderr and not os.path.exists(ran)
+              and snapshot(given, settings, command) == before,
+              "%s: status %d, %s" % (what, done.returncode, done.stderr))
+
+
+def wait_for(path, seconds=20):
+    """Waits until the file exists and is not empty; False when it never does."""
+    for _ in range(int(seconds * 20)):
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def test_signals():
+    # Ctrl-C, SIGTERM and SIGHUP to run end the command and all it started, a child in a
+    # session of its own too, and remove the run's folder.
+    command = script("hangs-on", 'sleep 300 & echo $! > "$PIDS.0"; '
+                                 'setsid sh -c \'echo $$ >> "$PIDS.0"; exec sleep 300\' & '
+                                 'until [ $(wc -l < "$PIDS.0") = 2 ]; do sleep 0.05; done; '
+                                 'echo $$ >> "$PIDS.0"; mv "$PIDS.0" "$PIDS"; wait')
+    for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        temp = os.path.join(work, "signal-%d" % signal_number)
+        os.makedirs(temp)
+        pids = os.path.join(work, "signal-%d.pids" % signal_number)
+        env = dict(os.environ, TMPDIR=temp, PIDS=pids)
+        running = subprocess.Popen([program, "run", "--input", INPUT, command], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL)
+        started = wait_for(pids) and len(open(pids).read().split()) == 3
+        running.send_signal(signal_number)
+        _, err = running.communicate(timeout=60)
+        left = [int(p) for p in open(pids).read().split()] if started else []
+        check(started and running.returncode == 128 + signal_number and os.listdir(temp) == []
+              and not any(alive(p) for p in left),
+              "signal %d: status %d, folder %s, running %s, %s" % (
+                  signal_number, running.returncode, os.listdir(temp), [p for p in left if alive(p)], err))
+
+
+def test_output_ends_with_run():
+    # A pipe from run ends when run does: a child in a session of its own that holds run's
+    # output is ended with the command (at the time-out here).
+    command = script("holds-the-pipe", "setsid sleep 300 & sleep 300")
+    done = subprocess.run([program, "run", "--json", "--timeout", "2", "--input", INPUT, command],
+                          capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+    check(done.returncode == 2 and json.loads(done.stdout)["timedOut"] is True,
+          "run --timeout 2 into a pipe: status %d, %s" % (done.returncode, done.stderr))
+
+
+def peak_memory_kib(*args, limit=None):
+    """The program's exit status, its peak resident memory in KiB and its standard output, run
+    with at most limit bytes of address space when given."""
+    def restrict():
+        if limit is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    out = os.path.join(work, "memory.out")
+    with open(out, "wb") as f:
+        child = subprocess.Popen([program, *args], stdout=f, stderr=subprocess.DEVNULL,
+                                 stdin=subprocess.DEVNULL, preexec_fn=restrict)
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+    return child.returncode, usage.ru_maxrss, open(out, "rb").read()
+
+
+def test_result_memory():
+    # The result is read once, by the load: run's peak is info's on the same file, not that
+    # plus a copy of the file.
+    big = os.path.join(work, "big.txt")
+    with open(big, "wb") as f:
+        f.write(open(INPUT, "rb").read())
+        line = b"h#" + b"x" * 998 + b"\r\n"
+        f.write(line * 40000)  # 40 MB of comments
+    command = script("writes-big", "cat big.txt > JWC_TEMP.TXT")
+    status_run, run_kib, _ = peak_memory_kib("run", "--input", INPUT, "--with", big, command)
+    status_info, info_kib, _ = peak_memory_kib("info", big)
+    check(status_run == 0 and status_info == 0 and run_kib <= info_kib + 16 * 1024,
+          "run's peak %d KiB, info's %d KiB on the result" % (run_kib, info_kib))
+    # A result too large for the memory there is is reported as one that cannot be read.
+    command = script("writes-huge", "truncate -s 3G JWC_TEMP.TXT")
+    status, _, out = peak_memory_kib("run", "--json", "--input", INPUT, command, limit=1 << 30)
+    try:
+        report = json.loads(out)
+    except ValueError:
+        report = {}
+    check(status == 2 and report.get("changed") is True and report.get("findings", 0) is None,
+          "a result beyond the memory: status %d, %s" % (status, out[:200]))
+
+
+# ---- Windows commands, with stand-ins for Wine's programs (the real Wine is tried in the
+# Windows build's tests): how run makes, shares and cleans up its prefix.
+
+FAKE_WINE = {
+    "wine": '[ "$1" = regedit ] && exit 0\nexec /bin/sh "$@"',
+    # The prefix's server: a process in a session of its own, as wineserver is.
+    "wineboot": 'mkdir -p "$WINEPREFIX"\nsetsid sleep 300 >/dev/null 2>&1 &\n'
+                'echo $! > "$WINEPREFIX/server.pid"\nsleep "${FAKE_BOOT_SECONDS:-0}"\n'
+                'touch "$WINEPREFIX/system.reg"',
+    "wineserver": '[ "$1" = -k ] && [ -f "$WINEPREFIX/server.pid" ] && '
+                  'kill -9 "$(cat "$WINEPREFIX/server.pid")" 2>/dev/null\nexit 0',
+}
+
+
+def fake_wine_env(**extra):
+    tools = os.path.join(work, "fake-wine")
+    if not os.path.isdir(tools):
+        os.makedirs(tools)
+        for name, body in FAKE_WINE.items():
+            with open(os.path.join(tools, name), "w") as f:
+                f.write("#!/bin/sh\n" + body + "\n")
+            os.chmod(os.path.join(tools, name), 0o755)
+    env = dict(os.environ, PATH=tools + ":" + os.environ["PATH"],
+               XDG_CACHE_HOME=os.path.join(work, "cache"), **extra)
+    env.pop("WINEPREFIX", None)
+    env.update(extra)
+    return env
+
+
+def server_of(prefix):
+    path = os.path.join(prefix, "server.pid")
+    return int(open(path).read()) if os.path.exists(path) else None
+
+
+def test_wine_prefix():
+    import fcntl
+    exe = script("command", 'printf "ci 0 0 5\\r\\n" >> JWC_TEMP.TXT')
+    os.rename(exe, exe[:-3] + ".exe")
+    exe = exe[:-3] + ".exe"
+    root = os.path.join(work, "cache", "exchange-inspect")
+    own = os.path.join(root, "wine")
+    run_exe = lambda env, *options: subprocess.run(
+        [program, "run", "--input", INPUT, *options, exe], env=env, capture_output=True,
+        stdin=subprocess.DEVNULL, timeout=60)
+    making = lambda: [f for f in os.listdir(root) if f.startswith("wine.making.")] if os.path.isdir(root) else []
+
+    # Ended while it makes its prefix: nothing of the making is left, its server neither.
+    running = subprocess.Popen([program, "run", "--input", INPUT, exe],
+                               env=fake_wine_env(FAKE_BOOT_SECONDS="30"), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    for _ in range(400):
+        if making() and server_of(os.path.join(root, making()[0])):
+            break
+        time.sleep(0.05)
+    server = server_of(os.path.join(root, making()[0])) if making() else None
+    running.send_signal(signal.SIGTERM)
+    _, err = running.communicate(timeout=60)
+    check(server is not None and running.returncode == 128 + signal.SIGTERM and making() == []
+          and not os.path.exists(own) and not alive(server),
+          "ended while making the prefix: status %d, left %s, server running %s, %s"
+          % (running.returncode, making(), server is not None and alive(server), err))
+
+    # A making folder that a run killed outright left is cleaned up by the next run.
+    stale = os.path.join(root, "wine.making.4000000")
+    os.makedirs(stale)
+    sleeper = subprocess.Popen(["sleep", "300"], start_new_session=True)
+    open(os.path.join(stale, "server.pid"), "w").write(str(sleeper.pid))
+    done = run_exe(fake_wine_env())
+    sleeper.poll()
+    check(done.returncode == 0 and making() == [] and sleeper.returncode is not None
+          and os.path.exists(os.path.join(own, "system.reg")) and b"half made" in done.stderr,
+          "a stale making folder: status %d, left %s, %s" % (done.returncode, making(), done.stderr))
+    if sleeper.returncode is None:
+        sleeper.kill()
+
+    # Another run holding the prefix is waited for, said, and counted in --timeout.
+    with open(os.path.join(root, "wine.lock"), "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        done = run_exe(fake_wine_env(), "--timeout", "2")
+        check(done.returncode == 2 and b"waiting for it to end" in done.stderr
+              and b"for the whole --timeout" in done.stderr,
+              "the prefix in use past --timeout: status %d, %s" % (done.returncode, done.stderr))
+        threading.Timer(1, lambda: fcntl.flock(lock, fcntl.LOCK_UN)).start()
+        done = run_exe(fake_wine_env(), "--timeout", "20")
+        check(done.returncode == 0 and b"waiting for it to end" in done.stderr,
+              "the prefix in use for a while: status %d, %s" % (done.returncode, done.stderr))
+
+    # $WINEPREFIX that does not exist yet is made first, outside the command's time; the
+    # command's children end with the run, and the prefix's server is left alone.
+    theirs = os.path.join(work, "their-prefix")
+    pids = os.path.join(work, "their.pids")
+    child = script("child", 'setsid sh -c \'echo $$ > "$PIDS"; exec sleep 300\' & '
+                            'until [ -s "$PIDS" ]; do sleep 0.05; done')
+    os.rename(child, child[:-3] + ".exe")
+    done = subprocess.run([program, "run", "--json", "--timeout", "2", "--input", INPUT, child[:-3] + ".exe"],
+                          env=fake_wine_env(WINEPREFIX=theirs, FAKE_BOOT_SECONDS="3", PIDS=pids),
+                          capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+    server = server_of(theirs)
+    left = [int(p) for p in open(pids).read().split()] if os.path.exists(pids) else []
+    check(done.returncode == 0 and os.path.exists(os.path.join(theirs, "system.reg"))
+          and b"making the Wine prefix" in done.stderr and left and not any(alive(p) for p in left)
+          and server is not None and alive(server),
+          "a $WINEPREFIX to be made: status %d, children running %s, %s"
+          % (done.returncode, [p for p in left if alive(p)], done.stderr))
+    if server is not None and alive(server):
+        os.kill(server, signal.SIGKILL)
+
+
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
-for test in [test_cases, test_folders, test_not_started, test_text_and_picture]:
+tests = [test_cases, test_folders, test_not_started, test_text_and_picture, test_outputs_over_inputs,
+         test_signals, test_output_ends_with_run, test_wine_prefix]
+if "--no-memory" not in sys.argv[3:]:
+    tests.append(test_result_memory)  # under the sanitizers memory says nothing
+for test in tests:
     try:
         test()
     except Exception as e:  # a crash of one test is a failure, the others still run

@@ -9,10 +9,11 @@ The pictures are checked as a person would look at them: rendered by a real SVG 
 circle's rightmost point, inside a filled solid, ink inside a text's frame) must show the
 entity's colour, or the white background where nothing may be drawn.
 
-    run_test.py PROGRAM WORK_FOLDER [--wine]
+    run_test.py PROGRAM WORK_FOLDER [--wine [--spawner SPAWN_CHILD.EXE]]
 
 With --wine, PROGRAM is the Windows program, started with wine (WINEPREFIX and the locale
-come from the environment) and given Windows paths. Prints one line per failed check and
+come from the environment) and given Windows paths; with --spawner, run is also given that
+Windows command, which leaves a child running, and must end it. Prints one line per failed check and
 'N passed, N failed' at the end; exits non-zero on any failure.
 """
 import json
@@ -34,6 +35,7 @@ FIXTURES = os.path.join(HERE, "fixtures")
 program, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 wine = "--wine" in sys.argv[3:]
 measure_memory = not wine and "--no-memory" not in sys.argv[3:]
+spawner = sys.argv[sys.argv.index("--spawner") + 1] if "--spawner" in sys.argv[3:] else None
 
 
 def native_path(path):
@@ -341,6 +343,18 @@ def test_diff():
                     (a, work)]:
         status, _, err = run("diff", *missing)
         check(status == 2 and "exchange-inspect: " in err, "diff %s: status %d" % (missing, status))
+    # Files that are no exchange files at all load as empty ones: they are no two equal
+    # drawings. An empty file is an exchange file without records.
+    noise = bytes((k * 7919 + 13) % 251 for k in range(3000))
+    picture = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0"
+    for what, content, want_status, said in [("random bytes", noise, 2, "not an exchange file"),
+                                             ("a PNG", picture, 2, "not an exchange file"),
+                                             ("an empty file", b"", 0, "")]:
+        open(a, "wb").write(content)
+        open(b, "wb").write(content)
+        status, out, err = run("diff", a, b)
+        check(status == want_status and said in err and ("the same" in out) == (status == 0),
+              "diff of %s with itself: status %d, %s%s" % (what, status, out, err))
 
 
 def test_paths_beginning_with_slash():
@@ -576,8 +590,17 @@ def test_failures():
     status, _, err = run("draw", fixture("every-kind.txt"), "-o",
                          os.path.join(work, "no such folder", "x.svg"))
     check(status == 2 and "cannot be created" in err, "draw into a missing folder: status 2")
-    status, _, err = run("info", work)
-    check(status == 2 and "not a file" in err, "info on a folder: status 2")
+    # Anything but a regular file is "not a file", to check as to info.
+    fifo = os.path.join(work, "a-fifo")
+    if not wine:
+        os.mkfifo(fifo)
+    for subcommand in ("info", "check"):
+        for what in [work] + ([] if wine else [fifo, Given("/dev/zero")]):
+            status, _, err = run(subcommand, what)
+            check(status == 2 and "not a file" in err,
+                  "%s on %s: status %d, %s" % (subcommand, what, status, err))
+    status, _, err = run("info", "--code-page", "", fixture("every-kind.txt"))
+    check(status == 2 and "--code-page" in err, "an empty --code-page: status %d, %s" % (status, err))
     status, _, _ = run("frobnicate")
     check(status == 2, "an unknown subcommand: status 2")
     status, out, _ = run("draw", "--help")
@@ -587,6 +610,32 @@ def test_failures():
     check(status == 0 and "docs/format.md" in out, "--help names the format reference")
 
 
+def test_run_ends_children():
+    # A child that the command leaves running is ended, whether or not the job object that
+    # Wine gives the command holds it.
+    def children():
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                line = open("/proc/%s/cmdline" % pid, "rb").read().replace(b"\0", b" ").lower()
+            except OSError:
+                continue
+            if b"kept-spawner" in line and b"child" in line:
+                found.append(int(pid))
+        return found
+    src = fixture("every-kind.txt")
+    command = os.path.join(work, "spawner", "spawn_child.exe")
+    os.makedirs(os.path.dirname(command))
+    shutil.copy(spawner, command)
+    status, out, err = run("run", "--keep", os.path.join(work, "kept-spawner"), "--timeout", "60",
+                           "--input", src, command)
+    left = children()
+    check(status == 0 and left == [], "run of a command that leaves a child: status %d, running %s, %s%s"
+          % (status, left, out, err))
+    for pid in left:
+        os.kill(pid, 9)
+
+
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
@@ -594,6 +643,8 @@ tests = [test_draw_every_kind, test_draw_layers_and_files, test_info, test_dump,
          test_code_pages, test_outputs, test_terminal_escaping, test_draw_extremes, test_failures]
 if measure_memory:
     tests.append(test_draw_memory)  # not under Wine, whose own memory would hide the program's
+if spawner:
+    tests.append(test_run_ends_children)
 for test in tests:
     try:
         test()
