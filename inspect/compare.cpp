@@ -191,7 +191,24 @@ constexpr CurrentField kCurrent[] = {
     {&TJGdata::CurWid, "CurWid", "width"},
 };
 
+template <class T, class F>
+void Texts(const T& v, const F& f) {
+  if constexpr (std::is_same_v<T, std::u16string>) {
+    f(std::u16string_view(v));
+  } else if constexpr (std::is_arithmetic_v<T>) {
+  } else if constexpr (HasRecordFields<T>) {
+    ForEachField(v, [&](std::string_view, const auto& member) { Texts(member, f); });
+  } else {
+    for (const auto& e : v) Texts(e, f);  // a table
+  }
+}
+
 }  // namespace
+
+void ForEachText(const TJGdata& jg, const std::function<void(std::u16string_view)>& f) {
+  Texts(jg, f);
+  ForEachEntity(jg, [&](entity_kind::Code, const auto& r) { Texts(r, f); });
+}
 
 EntityComparison CompareEntities(const TJGdata& before, const TJGdata& after, std::size_t shown) {
   EntityComparison result;
