@@ -515,9 +515,33 @@ def test_wine_prefix():
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
+def test_wine_code_page():
+    # A Windows program under Wine reads and writes in the code page Wine takes from the locale:
+    # 932 under ja_JP.UTF-8 (installed here), so its Shift_JIS text is no finding; 1252 under
+    # C.UTF-8, which the report says, with the code page that reads the input.
+    host932 = os.path.join(work, "host932.txt")
+    open(host932, "wb").write(open(INPUT, "rb").read().decode("utf-8-sig").encode("cp932"))
+    exe = script("writes932", 'printf "ch 0 0 1 0 \\"\\220\\175\\226\\312\\r\\n" >> JWC_TEMP.TXT')
+    os.rename(exe, exe[:-3] + ".exe")
+    exe = exe[:-3] + ".exe"
+    for locale, want in [("ja_JP.UTF-8", {"codePage": 932, "findings": 0, "inputFindings": 0,
+                                          "added": {"text": 1}, "removed": {}}),
+                         ("C.UTF-8", {"codePage": 1252})]:
+        done = subprocess.run([program, "run", "--json", "--input", host932, exe],
+                              env=fake_wine_env(LC_ALL=locale), capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=60)
+        report = json.loads(done.stdout) if done.stdout else {}
+        check(all(report.get(k) == v for k, v in want.items())
+              and report.get("codePageFrom") == "Wine's, from LC_ALL=" + locale
+              and (locale != "C.UTF-8" or "--code-page 932" in report.get("inputAdvice", "")),
+              "a Windows program under %s: status %d, %s %s" % (locale, done.returncode, done.stdout, done.stderr))
+        if locale == "ja_JP.UTF-8":
+            check(done.returncode == 0, "no false alarm under ja_JP.UTF-8: status %d" % done.returncode)
+
+
 tests = [test_cases, test_folders, test_not_started, test_text_report, test_code_pages,
          test_current_attributes, test_text_and_picture, test_outputs_over_inputs,
-         test_signals, test_output_ends_with_run, test_wine_prefix]
+         test_signals, test_output_ends_with_run, test_wine_prefix, test_wine_code_page]
 if "--no-memory" not in sys.argv[3:]:
     tests.append(test_result_memory)  # under the sanitizers memory says nothing
 for test in tests:
