@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,11 +199,15 @@ void WriteJson(const RunReport& r, std::ostream& out) {
   out << j.dump(2) << '\n';
 }
 
-// A run that ends before its report, as --json gives it: the reason, and nothing found.
-void WriteJsonError(const std::string& error) {
+// A run that ends before its report, as --json gives it: the reason, and nothing found;
+// never written over one of the inputs.
+void WriteJsonError(const std::string& error, const std::vector<std::string>& inputs) {
   Json j;
   j["error"] = error;
-  std::cout << j.dump(2) << '\n' << std::flush;
+  WriteOutput("-", inputs, [&](Output& out) {
+    out << j.dump(2) << '\n';
+    return 0;
+  });
 }
 
 std::string Counts(const std::map<std::string, std::int64_t>& counts) {
@@ -284,8 +287,11 @@ struct RunArgs {
 // The whole run: returns the exit status.
 int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   // With --json every end is an object on standard output, a failure too.
+  std::vector<std::string> inputs{a.input, a.expect};
+  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
+  if (!commandLine.empty()) inputs.push_back(commandLine[0]);
   const auto fail = [&](const std::string& error) {
-    if (a.json) WriteJsonError(error);
+    if (a.json) WriteJsonError(error, inputs);
     return Fail(error);
   };
   if (commandLine.empty()) return fail("run: no COMMAND given");
@@ -302,6 +308,7 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   if (!inputBytes) return fail(a.input + ": no file that can be read");
   const std::string program = FindProgram(commandLine[0]);
   if (program.empty()) return fail(commandLine[0] + ": no such command");
+  inputs.push_back(program);
 
   // The files are read in the code page the command reads them in, where that is known
   // (a Windows program under Wine), unless --code-page says otherwise.
@@ -340,12 +347,10 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
       return fail(NameOf(name) + ": two files of this name would be placed beside the command");
   }
   // Neither the report nor the picture may take the place of anything run reads.
-  std::vector<std::string> inputs{a.input, a.expect, program};
-  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
   if (const int refused = RefuseOverInput("-", inputs)) return refused;
   if (!a.picture.empty()) {
     if (const int refused = RefuseOverInput(a.picture, inputs)) {
-      if (a.json) WriteJsonError("-o " + a.picture + ": refused, it is a file that run reads");
+      if (a.json) WriteJsonError("-o " + a.picture + ": refused, it is a file that run reads", inputs);
       return refused;
     }
   }
@@ -377,7 +382,7 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
     const std::string message = "ended by signal " + std::to_string(signal) +
                                 ": everything the run started was ended" +
                                 (a.keep.empty() ? ", and its folder removed" : "");
-    if (a.json) WriteJsonError(message);
+    if (a.json) WriteJsonError(message, inputs);
     Warn(message);
     return 128 + signal;
   };
