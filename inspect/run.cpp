@@ -226,7 +226,7 @@ void WriteText(const RunReport& r, std::ostream& out) {
     out << "nothing to report\n";
   } else {
     out << r.inputFindings << (r.inputFindings == 1 ? " finding" : " findings")
-        << " (exchange-inspect check lists them)\n";
+        << " (exchange-inspect check --code-page " << r.codePage << " lists them)\n";
   }
   if (!r.inputAdvice.empty()) out << "input: " << r.inputAdvice << '\n';
   if (!r.typedBeyondAscii.empty())
@@ -247,7 +247,8 @@ void WriteText(const RunReport& r, std::ostream& out) {
   } else {
     out << "findings: " << r.findings;
     if (r.findings > 0 && !r.kept.empty())
-      out << " (exchange-inspect check " << TerminalText(r.kept) << " lists them)";
+      out << " (exchange-inspect check --code-page " << r.codePage << ' ' << TerminalText(r.kept)
+          << " lists them)";
     out << '\n';
     for (const Finding& f : r.firstFindings) {
       out << "  ";

@@ -238,7 +238,7 @@ def test_text_report():
           "findings listed: %s" % out)
     keep = os.path.join(work, "kept-unreadable")
     status, out, err = run("run", "--input", INPUT, "--keep", keep, command)
-    check(status == 1 and "(exchange-inspect check %s lists them)" % os.path.join(keep, "JWC_TEMP.TXT") in out,
+    check(status == 1 and "(exchange-inspect check --code-page 65001 %s lists them)" % os.path.join(keep, "JWC_TEMP.TXT") in out,
           "findings of a kept folder: %s" % out)
 
 
