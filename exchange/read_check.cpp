@@ -305,7 +305,31 @@ bool ReadWatch::FirstForField(int k) {
   return true;
 }
 
+void ReadWatch::TakeHostState(TJGdata& d, const TJGdata& host) {
+  // The values in force, as the host would go on from them. The emit-next flags stay
+  // armed: the first record of each attribute that the result gives is its current one.
+  d.w_LGrp = d.CurLGrp = host.CurLGrp;
+  d.w_Lay = d.CurLay = host.CurLay;
+  d.w_Col = d.CurCol = host.CurCol;
+  d.w_Ltp = d.CurLtp = host.CurLtp;
+  d.w_Wid = d.CurWid = host.CurWid;
+  d.w_Mjs = d.CurMjs = host.CurMjs;
+  d.w_MjsW = d.CurMjsW = host.CurMjsW;
+  d.w_MjsH = d.CurMjsH = host.CurMjsH;
+  d.w_MjsD = d.CurMjsD = host.CurMjsD;
+  d.w_MjsC = d.CurMjsC = host.CurMjsC;
+  if (!host.CurFont.empty()) d.w_Font = d.CurFont = host.CurFont;
+  // A text of the host's types 1..10 takes its sizes and colour from the host's table.
+  d.Mojisyu = host.Mojisyu;
+}
+
 }  // namespace exchange_detail
+
+bool CheckResultFile(TJGdata& d, const std::u16string& fn, const TJGdata& host,
+                     const std::function<void(const ReadFinding&)>& sink) {
+  exchange_detail::ReadWatch::TakeHostState(d, host);
+  return exchange_detail::ReadWatch::Check(d, fn, sink);
+}
 
 bool CheckTempFile(TJGdata& d, const std::u16string& fn,
                    const std::function<void(const ReadFinding&)>& sink) {

@@ -54,3 +54,11 @@ struct ReadFinding {
 /// memory, after which d is left as OpenTempFile leaves it); that too is a finding.
 bool CheckTempFile(TJGdata& d, const std::u16string& fn,
                    const std::function<void(const ReadFinding&)>& sink);
+
+/// The checking load of a command's result as the host reads it back: as CheckTempFile, but
+/// with host's current layer group, layer, colour, line type, width, text type and font in
+/// force from the first line, and host's table of text types (Mojisyu), so that an entity whose attribute records the command left
+/// out (they repeated what host had handed over) takes host's values, and the current
+/// attributes of d are host's unless the result gives others.
+bool CheckResultFile(TJGdata& d, const std::u16string& fn, const TJGdata& host,
+                     const std::function<void(const ReadFinding&)>& sink);

@@ -24,6 +24,9 @@ public:
   /// The checking load: OpenTempFile's steps, each finding handed to the sink.
   static bool Check(TJGdata& d, const std::u16string& fn,
                     const std::function<void(const ReadFinding&)>& sink);
+  /// Puts host's current attributes in force in d, as the reader's state before a first
+  /// line, and makes them d's current attributes (CheckResultFile).
+  static void TakeHostState(TJGdata& d, const TJGdata& host);
 
   // Before the first line: the file's bytes, for the lines of a file without a byte-order
   // mark whose bytes the code page in force does not hold.

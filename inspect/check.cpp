@@ -90,11 +90,8 @@ int WriteCheck(const std::string& name, Output& out, std::string& error) {
   out << '\n';
   if (counts.count(ReadFindingKind::NotInCodePage) != 0) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(Utf16(name));
-    if (const unsigned other = bytes ? CleanCodePage(*bytes, AnsiCodePageInUse()) : 0) {
-      out << name << ": code page ";
-      out.Int(other) << " reads the whole file cleanly: choose it with --code-page ";
-      out.Int(other) << '\n';
-    }
+    if (const std::string advice = bytes ? CodePageAdvice(*bytes) : std::string(); !advice.empty())
+      out << name << ": " << advice << '\n';
   }
   return 1;
 }

@@ -55,3 +55,10 @@ unsigned CleanCodePage(std::string_view bytes, unsigned inForce) {
   }
   return 0;
 }
+
+std::string CodePageAdvice(std::string_view bytes) {
+  const unsigned other = CleanCodePage(bytes, AnsiCodePageInUse());
+  if (other == 0) return {};
+  const std::string n = std::to_string(other);
+  return "code page " + n + " reads the whole file cleanly: choose it with --code-page " + n;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "load.h"
+#include "record_json.h"
 
 namespace CLI {
 class App;
@@ -36,6 +37,9 @@ bool ReadsCleanly(std::string_view bytes, unsigned codePage);
 /// The first of 65001, 932 and 1252, other than inForce, that reads bytes cleanly; 0 for none.
 /// 65001 comes first: text in another code page is hardly ever valid UTF-8 by chance.
 unsigned CleanCodePage(std::string_view bytes, unsigned inForce);
+/// "code page N reads the whole file cleanly: choose it with --code-page N" for the code
+/// page CleanCodePage finds beside the one in force; empty when there is none.
+std::string CodePageAdvice(std::string_view bytes);
 
 // info: a summary of one file.
 void WriteInfo(const LoadedFile& file, Output& out);
@@ -72,6 +76,12 @@ Command AddCheckCommand(CLI::App& app);
 
 // diff: the entities and current attributes of two files compared (compare.h).
 struct EntityComparison;
+/// Writes what c finds added and removed (the first ones in full, counts by kind) and the
+/// current attributes that differ, as diff shows them.
+void WriteDifferences(const EntityComparison& c, Output& out);
+/// The same as the members of diff's JSON object: same, added, removed, addedEntities,
+/// removedEntities, currentAttributes.
+nlohmann::ordered_json DifferencesJson(const EntityComparison& c);
 /// Writes the comparison of before and after as text, or with json as one JSON object.
 void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
                bool json, Output& out);

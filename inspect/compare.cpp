@@ -50,6 +50,38 @@ void Add(Hasher& h, const T& v) {
   }
 }
 
+// What of its attributes each kind's record carries, as the re-emission writes the kinds
+// (exchange/reemission.cpp): a field that no record of the kind gives is whatever the reader
+// had in force, so it says nothing about the entity and is left out of the comparison
+// (set to 0 in the copy compared). A text has no line type or width; a point or mark no
+// line type; a solid no line type, and a width only as "sl" and "se"; a dimension takes its
+// colour, line type and width from its line and its text look from its text. Block
+// references are never re-emitted: every field counts.
+void Uncarried(entity_kind::Code, TJwwEntLine&) {}
+void Uncarried(entity_kind::Code, TJwwEntCircle&) {}
+void Uncarried(entity_kind::Code, TJwwEntArc&) {}
+void Uncarried(entity_kind::Code, TJwwEntBlk&) {}
+void Uncarried(entity_kind::Code, TJwwEntText& r) { r.att.Ltp = r.att.Wid = 0; }
+void Uncarried(entity_kind::Code, TJwwEntPnt& r) { r.att.Ltp = 0; }
+void Uncarried(entity_kind::Code, TJwwEntMark& r) { r.att.Ltp = 0; }
+void Uncarried(entity_kind::Code, TJwwEntDim& r) {
+  r.att.Col = r.att.Ltp = r.att.Wid = 0;
+  Uncarried(entity_kind::Text, r.txt);
+}
+void Uncarried(entity_kind::Code, TJwwEntSld2& r) { r.att.Ltp = 0; }
+void Uncarried(entity_kind::Code, TJwwEntSld3& r) { r.att.Ltp = r.att.Wid = 0; }
+void Uncarried(entity_kind::Code, TJwwEntSld4& r) { r.att.Ltp = r.att.Wid = 0; }
+void Uncarried(entity_kind::Code, TJwwEntSldD& r) { r.att.Ltp = r.att.Wid = 0; }
+void Uncarried(entity_kind::Code kind, TJwwEntSldC& r) {
+  r.att.Ltp = 0;
+  if (kind != entity_kind::SolidE) r.att.Wid = 0;
+}
+template <class R>
+R Carried(entity_kind::Code kind, R r) {
+  Uncarried(kind, r);
+  return r;
+}
+
 // One entity of one side: its hash and its place in the entity sequence.
 struct Item {
   std::uint64_t hash;
@@ -68,7 +100,7 @@ std::vector<Item> HashEntities(const TJGdata& jg) {
     VisitEntity(jg, entry, [&](entity_kind::Code kind, const auto& r) {
       Hasher h;
       h.Word(static_cast<std::uint64_t>(kind));
-      Add(h, r);
+      Add(h, Carried(kind, r));
       items.push_back({h.Value(), static_cast<std::uint32_t>(i)});
     });
   }
@@ -92,7 +124,7 @@ bool SameRecord(const Side& a, std::uint32_t ia, const Side& b, std::uint32_t ib
     if (ea.yn != code) return;
     const auto* ra = EntityAt<code>(a.jg, ea.no);
     const auto* rb = EntityAt<code>(b.jg, eb.no);
-    same = ra != nullptr && rb != nullptr && *ra == *rb;
+    same = ra != nullptr && rb != nullptr && Carried(code, *ra) == Carried(code, *rb);
   });
   return same;
 }
@@ -159,7 +191,24 @@ constexpr CurrentField kCurrent[] = {
     {&TJGdata::CurWid, "CurWid", "width"},
 };
 
+template <class T, class F>
+void Texts(const T& v, const F& f) {
+  if constexpr (std::is_same_v<T, std::u16string>) {
+    f(std::u16string_view(v));
+  } else if constexpr (std::is_arithmetic_v<T>) {
+  } else if constexpr (HasRecordFields<T>) {
+    ForEachField(v, [&](std::string_view, const auto& member) { Texts(member, f); });
+  } else {
+    for (const auto& e : v) Texts(e, f);  // a table
+  }
+}
+
 }  // namespace
+
+void ForEachText(const TJGdata& jg, const std::function<void(std::u16string_view)>& f) {
+  Texts(jg, f);
+  ForEachEntity(jg, [&](entity_kind::Code, const auto& r) { Texts(r, f); });
+}
 
 EntityComparison CompareEntities(const TJGdata& before, const TJGdata& after, std::size_t shown) {
   EntityComparison result;

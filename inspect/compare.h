@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JwwGaibu.h"
@@ -43,3 +45,7 @@ struct EntityComparison {
 /// record are left out, as ForEachEntity leaves them. shown bounds firstAdded and firstRemoved.
 EntityComparison CompareEntities(const TJGdata& before, const TJGdata& after,
                                  std::size_t shown = 10);
+
+/// Hands f every text that jg holds: the header's (drawing file, layer and layer-group
+/// names, current font) and every entity's (texts, fonts, block names).
+void ForEachText(const TJGdata& jg, const std::function<void(std::u16string_view)>& f);

@@ -82,24 +82,17 @@ Json Counts(const std::map<std::string, std::int64_t>& counts) {
   return j;
 }
 
+// The entities shown in full, as the text lists them: kind, "#N" as "number", the record.
+Json Entities(const std::vector<DifferingEntity>& first) {
+  Json a = Json::array();
+  for (const DifferingEntity& e : first)
+    a.push_back({{"kind", e.kind}, {"number", e.arrival + 1}, {"record", Json::parse(e.record)}});
+  return a;
+}
+
 }  // namespace
 
-void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
-               bool json, Output& out) {
-  if (json) {
-    Json current = Json::object();
-    for (const AttributeChange& a : c.currentAttributes)
-      current[a.field] = {{"before", a.before}, {"after", a.after}};
-    const Json j = {{"same", c.Same()},
-                    {"added", Counts(c.added)},
-                    {"removed", Counts(c.removed)},
-                    {"currentAttributes", current}};
-    out << JsonText(j) << '\n';
-    return;
-  }
-  out << "before  " << TerminalText(before.name) << "  ";
-  out.Int(before.jg->EntN) << " entities\nafter   " << TerminalText(after.name) << "  ";
-  out.Int(after.jg->EntN) << " entities\n";
+void WriteDifferences(const EntityComparison& c, Output& out) {
   WriteSide("+", "added", c.added, c.firstAdded, out);
   WriteSide("-", "removed", c.removed, c.firstRemoved, out);
   out << "current attributes";
@@ -110,6 +103,30 @@ void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityCo
     out.Int(a.before) << " -> ";
     out.Int(a.after) << '\n';
   }
+}
+
+Json DifferencesJson(const EntityComparison& c) {
+  Json current = Json::object();
+  for (const AttributeChange& a : c.currentAttributes)
+    current[a.field] = {{"before", a.before}, {"after", a.after}};
+  return {{"same", c.Same()},
+          {"added", Counts(c.added)},
+          {"removed", Counts(c.removed)},
+          {"addedEntities", Entities(c.firstAdded)},
+          {"removedEntities", Entities(c.firstRemoved)},
+          {"currentAttributes", current}};
+}
+
+void WriteDiff(const LoadedFile& before, const LoadedFile& after, const EntityComparison& c,
+               bool json, Output& out) {
+  if (json) {
+    out << JsonText(DifferencesJson(c)) << '\n';
+    return;
+  }
+  out << "before  " << TerminalText(before.name) << "  ";
+  out.Int(before.jg->EntN) << " entities\nafter   " << TerminalText(after.name) << "  ";
+  out.Int(after.jg->EntN) << " entities\n";
+  WriteDifferences(c, out);
   out << (c.Same() ? "the same\n" : "different\n");
 }
 
@@ -119,23 +136,37 @@ Command AddDiffCommand(CLI::App& app) {
       "The entities of two exchange files compared as records (kind, attributes and every\n"
       "value as loaded; the order they arrive in does not matter, a record given twice counts\n"
       "twice), and the host's current attributes (layer group, layer, colour, line type,\n"
-      "width). Lists what B adds to A and what it removes: the first ones in full (\"#N\" is\n"
-      "the entity's place in its file, from 1), then counts per kind. With --json: \"same\",\n"
-      "\"added\" and \"removed\" (kind -> number of entities) and \"currentAttributes\" (each\n"
-      "one that differs, with its value before and after). Exit status: 0 the same,\n"
-      "1 different, 2 a file cannot be read or is no exchange file (it has lines, and\n"
-      "none of them is a record).");
+      "width). Of each kind only what its record carries counts: a text has no line type or\n"
+      "width, a point or mark no line type, a solid no line type and a width only as \"sl\"\n"
+      "and \"se\" (those fields are whatever was in force when it was read). Lists what B\n"
+      "adds to A and what it removes: the first ones in full (\"#N\" is the entity's place in\n"
+      "its file, from 1), then counts per kind. \"Added\" is an entity that B has and A has\n"
+      "not; \"removed\" one that A has and B has not. When B is what a command leaves for the\n"
+      "host, the host adds B's entities to its drawing and deletes nothing: a \"removed\"\n"
+      "entity stays in the drawing as it was (a command that moves an entity leaves the old\n"
+      "one in place and adds a new one). With --as-result B is read as the host reads a\n"
+      "command's result for A: with A's current attributes and text types in force, so that\n"
+      "records the command left out because they repeated A's are A's. With --json:\n"
+      "\"same\", \"added\" and \"removed\" (kind -> number of entities), \"addedEntities\" and\n"
+      "\"removedEntities\" (the ones shown in full: kind, number as #N, record),\n"
+      "\"currentAttributes\" (each one that differs, with its value before and after). Exit\n"
+      "status: 0 the same, 1 different, 2 a file cannot be read or is no exchange file (it has\n"
+      "lines, and none of them is a record).");
   auto names = std::make_shared<std::vector<std::string>>(2);
   auto json = std::make_shared<bool>(false);
+  auto asResult = std::make_shared<bool>(false);
   cmd->add_option("A", (*names)[0], "the exchange file before")->required();
   cmd->add_option("B", (*names)[1], "the exchange file after")->required();
   cmd->add_flag("--json", *json, "the result as one JSON object");
-  return {cmd, [names, json] {
+  cmd->add_flag("--as-result", *asResult,
+                "B is a command's result for A: read it with A's current attributes in force");
+  return {cmd, [names, json, asResult] {
     return WriteOutput("-", *names, [&](Output& out) {
       LoadedFile files[2];
       for (int k = 0; k < 2; ++k) {
         std::string error;
-        if (!LoadFile((*names)[static_cast<std::size_t>(k)], true, files[k], error))
+        const TJGdata* host = k == 1 && *asResult ? files[0].jg.get() : nullptr;
+        if (!LoadFile((*names)[static_cast<std::size_t>(k)], true, files[k], error, host))
           return Fail(error);
         if (!files[k].stopped.empty()) Warn(files[k].name + ": " + files[k].stopped);
         if (NoLineIsARecord(files[k])) {

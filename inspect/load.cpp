@@ -10,6 +10,7 @@
 
 #include "MyFunc.h"
 #include "platform.h"
+#include "read_check.h"
 
 std::string EncodingName(const text_coding::TextFileReading& reading) {
   switch (reading.encoding) {
@@ -27,6 +28,12 @@ std::string EncodingName(const text_coding::TextFileReading& reading) {
 
 // ---- Loading
 
+namespace {
+std::string OverflowStop(const std::string& why) {
+  return "the load stopped at a real beyond the double range (" + why + "); what came before it was read";
+}
+}  // namespace
+
 bool NamesAFile(const std::string& name, std::string& error) {
   const std::filesystem::path fsPath(Utf16(name));
   std::error_code ec;
@@ -41,7 +48,8 @@ bool NamesAFile(const std::string& name, std::string& error) {
   return true;
 }
 
-bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error) {
+bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error,
+              const TJGdata* host) {
   file.name = name;
   const std::u16string path = Utf16(name);
   const std::filesystem::path fsPath(path);
@@ -62,11 +70,16 @@ bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string&
     file.facts = text_coding::HowTextFileReads(*bytes);
   }
   in.close();
+  if (host != nullptr) {
+    CheckResultFile(*file.jg, path, *host, [&](const ReadFinding& f) {
+      if (f.kind == ReadFindingKind::Overflow) file.stopped = OverflowStop(Utf8(f.reason));
+    });
+    return true;
+  }
   try {
     file.jg->OpenTempFile(path);
   } catch (const std::overflow_error& e) {
-    file.stopped = std::string("the load stopped at a real beyond the double range (") +
-                   e.what() + "); what came before it was read";
+    file.stopped = OverflowStop(e.what());
   }
   return true;
 }

@@ -29,8 +29,11 @@ struct LoadedFile {
 bool NamesAFile(const std::string& name, std::string& error);
 
 /// Loads the file called name (UTF-8) with OpenTempFile; with scan, also reads its bytes
-/// for the facts. Returns false, with the reason in error, when the file cannot be read.
-bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error);
+/// for the facts. With host, the file is a command's result for host and is read as the
+/// host reads it back, with host's current attributes in force (CheckResultFile). Returns
+/// false, with the reason in error, when the file cannot be read.
+bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string& error,
+              const TJGdata* host = nullptr);
 
 // Names, texts and output are UTF-8, the library's strings UTF-16: the library's coding
 // both ways (a lone surrogate and each invalid sequence become U+FFFD).

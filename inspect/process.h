@@ -50,3 +50,16 @@ CommandEnd RunCommand(const CommandStart& start);
 /// match on PATH (on Windows with ".exe" added when the name has no extension); empty when
 /// there is none.
 std::string FindProgram(const std::string& name);
+
+/// The code page in which the command reads and writes files without a byte-order mark,
+/// where it is known to differ from this program's: for a Windows program run under Wine,
+/// the ANSI code page Wine takes from the locale it passes on (the first of LC_ALL,
+/// LC_CTYPE and LANG that is set): 932 for a Japanese locale that is installed, 1252 for any
+/// other (C.UTF-8 included) and for one that is not installed. 0 otherwise. why says where
+/// it comes from ("Wine's, from LC_ALL=ja_JP.UTF-8").
+unsigned CommandCodePage(const std::string& program, std::string& why);
+/// Whether a window the command shows is on a display: on Linux when $DISPLAY is set.
+bool HasDisplay();
+/// Whether characters beyond ASCII typed by --keys can arrive incomplete: on Linux, where
+/// xdotool types them and nothing can read back what the window received.
+bool TypingMayLoseCharacters();

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -820,3 +821,24 @@ CommandEnd RunCommand(const CommandStart& start) {
   }
   return end;
 }
+
+unsigned CommandCodePage(const std::string& program, std::string& why) {
+  if (!EndsWithExe(program)) return 0;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const std::string value = Env(name);
+    if (value.empty()) continue;
+    // Wine calls setlocale: a locale that is not installed counts as none.
+    const locale_t installed = newlocale(LC_CTYPE_MASK, value.c_str(), locale_t{});
+    if (installed != locale_t{}) freelocale(installed);
+    const bool japanese = value.rfind("ja", 0) == 0 && (value.size() == 2 || value[2] == '_' || value[2] == '.');
+    why = "Wine's, from " + std::string(name) + "=" + value +
+          (installed == locale_t{} ? " (not installed here)" : "");
+    return japanese && installed != locale_t{} ? 932 : 1252;
+  }
+  why = "Wine's, with no locale set";
+  return 1252;
+}
+
+bool HasDisplay() { return !Env("DISPLAY").empty(); }
+
+bool TypingMayLoseCharacters() { return true; }

@@ -358,3 +358,7 @@ CommandEnd RunCommand(const CommandStart& start) {
   }
   return end;
 }
+
+unsigned CommandCodePage(const std::string&, std::string&) { return 0; }
+bool HasDisplay() { return true; }
+bool TypingMayLoseCharacters() { return false; }

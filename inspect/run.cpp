@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -103,22 +104,75 @@ bool MakeFolder(const std::string& keep, fs::path& folder, std::string& error) {
   return false;
 }
 
+// The findings of a file listed in the report: at most this many, with their lines.
+constexpr std::size_t kListed = 5;
+
+struct Finding {
+  int line;  ///< from 1; 0 for the file as a whole
+  std::string reason;
+};
+
 // What the run found, whichever way it is reported.
 struct RunReport {
+  unsigned codePage = 0;     ///< in which the input and the result were read
+  std::string codePageFrom;  ///< where it comes from
+  std::int64_t inputFindings = 0;
+  std::string inputAdvice;   ///< the code page that reads the input cleanly, when another does
   CommandEnd end;
   bool changed = false;
   bool readable = false;  ///< the result could be read (findings and the comparison are set)
   std::string unreadable;  ///< why it could not be read, when it is there
   std::int64_t findings = 0;
+  std::vector<Finding> firstFindings;  ///< the first kListed of them
+  std::string kept;  ///< the run's folder, when it is kept
   EntityComparison comparison;  ///< input → result
   bool expectGiven = false, expected = false;
+  EntityComparison fromExpected;  ///< expected → result
   std::vector<std::string> newFiles;
+  std::vector<std::string> typedBeyondAscii;  ///< texts --keys typed with such characters
+  std::string hint;
 };
+
+void AddFinding(RunReport& r, int line, std::string reason) {
+  ++r.findings;
+  if (r.firstFindings.size() < kListed) r.firstFindings.push_back({line, std::move(reason)});
+}
+
+// What the result shows of damaged text, beyond what its checking load finds: a U+FFFD (a
+// character lost in a conversion) that the input did not hold as a character of its own,
+// and a text typed with characters beyond ASCII that is in no text of the result.
+void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& result,
+                RunReport& r) {
+  const auto replacements = [](const TJGdata& jg) {
+    std::int64_t n = 0;
+    ForEachText(jg, [&](std::u16string_view t) { n += std::count(t.begin(), t.end(), u'\xFFFD'); });
+    return n;
+  };
+  const std::int64_t lost = replacements(result);
+  if (lost > 0 && !(inputReadsCleanly && replacements(input) > 0)) {
+    AddFinding(r, 0, std::to_string(lost) + " U+FFFD in the result's texts, where the input has none: " +
+                         "text was read or written in a code page that does not hold it");
+  }
+  for (const std::string& typed : r.typedBeyondAscii) {
+    const std::u16string wanted = Utf16(typed);
+    bool found = false;
+    ForEachText(result, [&](std::u16string_view t) { found = found || t.find(wanted) != t.npos; });
+    if (!found)
+      AddFinding(r, 0, "the text typed \"" + typed + "\" is in no text of the result: characters beyond " +
+                           "ASCII typed by --keys may have been lost");
+  }
+}
 
 Json CountsJson(const std::map<std::string, std::int64_t>& counts) {
   Json o = Json::object();
   for (const auto& [kind, n] : counts) o[kind] = n;
   return o;
+}
+
+Json FindingsJson(const std::vector<Finding>& findings) {
+  Json a = Json::array();
+  for (const Finding& f : findings) a.push_back({{"line", f.line}, {"reason", f.reason}});
+  return a;
 }
 
 void WriteJson(const RunReport& r, std::ostream& out) {
@@ -132,7 +186,28 @@ void WriteJson(const RunReport& r, std::ostream& out) {
   j["newFiles"] = r.newFiles;
   j["seconds"] = std::round(r.end.seconds * 1000) / 1000;
   if (r.expectGiven) j["expected"] = r.readable && r.expected;
+  // Added later than the keys above, which stay first and in their order.
+  j["codePage"] = r.codePage;
+  j["codePageFrom"] = r.codePageFrom;
+  j["inputFindings"] = r.inputFindings;
+  if (!r.inputAdvice.empty()) j["inputAdvice"] = r.inputAdvice;
+  j["firstFindings"] = r.readable ? FindingsJson(r.firstFindings) : Json(nullptr);
+  if (!r.kept.empty()) j["kept"] = r.kept;
+  if (r.expectGiven && r.readable && !r.expected) j["fromExpected"] = DifferencesJson(r.fromExpected);
+  if (!r.typedBeyondAscii.empty()) j["typedBeyondAscii"] = r.typedBeyondAscii;
+  if (!r.hint.empty()) j["hint"] = r.hint;
   out << j.dump(2) << '\n';
+}
+
+// A run that ends before its report, as --json gives it: the reason, and nothing found;
+// never written over one of the inputs.
+void WriteJsonError(const std::string& error, const std::vector<std::string>& inputs) {
+  Json j;
+  j["error"] = error;
+  WriteOutput("-", inputs, [&](Output& out) {
+    out << j.dump(2) << '\n';
+    return 0;
+  });
 }
 
 std::string Counts(const std::map<std::string, std::int64_t>& counts) {
@@ -145,6 +220,18 @@ std::string Counts(const std::map<std::string, std::int64_t>& counts) {
 }
 
 void WriteText(const RunReport& r, std::ostream& out) {
+  out << "code page: " << r.codePage << " (" << r.codePageFrom << ")\n";
+  out << "input: ";
+  if (r.inputFindings == 0) {
+    out << "nothing to report\n";
+  } else {
+    out << r.inputFindings << (r.inputFindings == 1 ? " finding" : " findings")
+        << " (exchange-inspect check --code-page " << r.codePage << " lists them)\n";
+  }
+  if (!r.inputAdvice.empty()) out << "input: " << r.inputAdvice << '\n';
+  if (!r.typedBeyondAscii.empty())
+    out << "keys: characters beyond ASCII were typed, and nothing can read back what the window "
+           "received: each such text must be in a text of the result\n";
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", r.end.seconds);
   if (r.end.timedOut) {
@@ -159,17 +246,38 @@ void WriteText(const RunReport& r, std::ostream& out) {
     out << '\n';
   } else {
     out << "findings: " << r.findings;
-    if (r.findings > 0) out << " (exchange-inspect check lists them)";
-    out << "\nadded: " << Counts(r.comparison.added) << '\n';
+    if (r.findings > 0 && !r.kept.empty())
+      out << " (exchange-inspect check --code-page " << r.codePage << ' ' << TerminalText(r.kept)
+          << " lists them)";
+    out << '\n';
+    for (const Finding& f : r.firstFindings) {
+      out << "  ";
+      if (f.line > 0) out << "line " << f.line << ": ";
+      out << TerminalText(f.reason) << '\n';
+    }
+    if (r.findings > static_cast<std::int64_t>(r.firstFindings.size()))
+      out << "  ... and " << r.findings - static_cast<std::int64_t>(r.firstFindings.size()) << " more\n";
+    out << "added: " << Counts(r.comparison.added) << '\n';
     out << "removed: " << Counts(r.comparison.removed) << '\n';
   }
   out << "new files:";
   for (const std::string& f : r.newFiles) out << ' ' << TerminalText(f);
   out << (r.newFiles.empty() ? " none\n" : "\n");
-  if (r.expectGiven) out << "as expected: " << (r.readable && r.expected ? "yes" : "no") << '\n';
+  if (r.expectGiven) {
+    out << "as expected: " << (r.readable && r.expected ? "yes" : "no") << '\n';
+    if (r.readable && !r.expected) {
+      // What the result has that the expected file has not, and the reverse, as diff lists it.
+      Output differences;
+      WriteDifferences(r.fromExpected, differences);
+      std::istringstream lines(differences.Text());
+      for (std::string line; std::getline(lines, line);) out << "  " << line << '\n';
+    }
+  }
+  if (!r.hint.empty()) out << "hint: " << r.hint << '\n';
 }
 
 struct RunArgs {
+  bool codePageGiven = false;  ///< --code-page was given
   std::string input, expect, keys, keep, picture;
   double timeout = 60;
   std::vector<std::string> with;
@@ -179,43 +287,77 @@ struct RunArgs {
 
 // The whole run: returns the exit status.
 int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
-  if (commandLine.empty()) return Fail("run: no COMMAND given");
+  // With --json every end is an object on standard output, a failure too.
+  std::vector<std::string> inputs{a.input, a.expect};
+  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
+  if (!commandLine.empty()) inputs.push_back(commandLine[0]);
+  const auto fail = [&](const std::string& error) {
+    if (a.json) WriteJsonError(error, inputs);
+    return Fail(error);
+  };
+  if (commandLine.empty()) return fail("run: no COMMAND given");
   CatchEndSignals();
   CommandStart start;
   start.timeoutSeconds = a.timeout;
   std::string error;
-  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return Fail("--keys: " + error);
+  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return fail("--keys: " + error);
 
   // Everything is read before the command starts, so that nothing it does can change it.
   std::error_code ec;
-  if (!NamesAFile(a.input, error)) return Fail(error);
+  if (!NamesAFile(a.input, error)) return fail(error);
   const std::optional<std::string> inputBytes = platform::ReadFileBytes(Utf16(a.input));
-  if (!inputBytes) return Fail(a.input + ": no file that can be read");
-  LoadedFile input, expect;
-  if (!LoadFile(a.input, false, input, error)) return Fail(error);
-  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error)) return Fail(error);
+  if (!inputBytes) return fail(a.input + ": no file that can be read");
   const std::string program = FindProgram(commandLine[0]);
-  if (program.empty()) return Fail(commandLine[0] + ": no such command");
+  if (program.empty()) return fail(commandLine[0] + ": no such command");
+  inputs.push_back(program);
+
+  // The files are read in the code page the command reads them in, where that is known
+  // (a Windows program under Wine), unless --code-page says otherwise.
+  RunReport report;
+  if (a.codePageGiven) {
+    report.codePageFrom = "--code-page";
+  } else if (const unsigned commands = CommandCodePage(program, report.codePageFrom)) {
+    UseAnsiCodePage(commands);
+  } else {
+    report.codePageFrom = "the system's";
+  }
+  report.codePage = AnsiCodePageInUse();
+
+  // The input checked as check does: a line its code page does not hold is text that the
+  // command, reading it so, loses.
+  LoadedFile input, expect;
+  input.name = a.input;
+  std::int64_t inputNotInCodePage = 0;
+  if (!CheckTempFile(*input.jg, Utf16(a.input), [&](const ReadFinding& f) {
+        if (f.kind == ReadFindingKind::Unreadable) return;
+        ++report.inputFindings;
+        if (f.kind == ReadFindingKind::NotInCodePage) ++inputNotInCodePage;
+      }))
+    return fail(a.input + ": cannot be read");
+  if (inputNotInCodePage > 0) report.inputAdvice = CodePageAdvice(*inputBytes);
+  // The expected file is a result for the same input, read as the host reads one back.
+  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error, input.jg.get())) return fail(error);
 
   // The files placed in the folder, by name: the command, --with, the exchange file.
   std::vector<std::pair<fs::path, fs::path>> copies{{PathOf(program), PathOf(program).filename()}};
   for (const std::string& w : a.with) copies.emplace_back(PathOf(w), PathOf(w).filename());
   std::set<fs::path> placed{fs::path(kExchangeName)};
   for (const auto& [from, name] : copies) {
-    if (!NamesAFile(NameOf(from), error)) return Fail(error);
+    if (!NamesAFile(NameOf(from), error)) return fail(error);
     if (!placed.insert(name).second)
-      return Fail(NameOf(name) + ": two files of this name would be placed beside the command");
+      return fail(NameOf(name) + ": two files of this name would be placed beside the command");
   }
   // Neither the report nor the picture may take the place of anything run reads.
-  std::vector<std::string> inputs{a.input, a.expect, program};
-  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
   if (const int refused = RefuseOverInput("-", inputs)) return refused;
   if (!a.picture.empty()) {
-    if (const int refused = RefuseOverInput(a.picture, inputs)) return refused;
+    if (const int refused = RefuseOverInput(a.picture, inputs)) {
+      if (a.json) WriteJsonError("-o " + a.picture + ": refused, it is a file that run reads", inputs);
+      return refused;
+    }
   }
 
   fs::path folder;
-  if (!MakeFolder(a.keep, folder, error)) return Fail(error);
+  if (!MakeFolder(a.keep, folder, error)) return fail(error);
   struct Removal {
     fs::path folder;
     ~Removal() {
@@ -226,21 +368,23 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
 
   for (const auto& [from, name] : copies) {
     if (!fs::copy_file(from, folder / name, ec))
-      return Fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
+      return fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
   }
   {
     std::ofstream out(folder / kExchangeName, std::ios::binary);
     out.write(inputBytes->data(), static_cast<std::streamsize>(inputBytes->size()));
-    if (!out.flush()) return Fail(NameOf(folder / kExchangeName) + ": cannot be written");
+    if (!out.flush()) return fail(NameOf(folder / kExchangeName) + ": cannot be written");
   }
 
   start.program = NameOf(folder / copies[0].second);
   start.arguments.assign(commandLine.begin() + 1, commandLine.end());
   start.folder = NameOf(folder);
-  RunReport report;
   const auto ended = [&](int signal) {
-    Warn("ended by signal " + std::to_string(signal) + ": everything the run started was ended" +
-         (a.keep.empty() ? ", and its folder removed" : ""));
+    const std::string message = "ended by signal " + std::to_string(signal) +
+                                ": everything the run started was ended" +
+                                (a.keep.empty() ? ", and its folder removed" : "");
+    if (a.json) WriteJsonError(message, inputs);
+    Warn(message);
     return 128 + signal;
   };
   if (EndSignal() != 0) return ended(EndSignal());
@@ -248,10 +392,24 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   for (const std::string& survivor : report.end.survivors)
     Warn("a process the command started could not be ended and is still running: " + survivor);
   if (report.end.endSignal != 0) return ended(report.end.endSignal);
-  if (!report.end.started) return Fail(commandLine[0] + ": cannot be started: " + report.end.error);
+  if (!report.end.started) return fail(commandLine[0] + ": cannot be started: " + report.end.error);
   if (!report.end.keysProblem.empty()) Warn("--keys: " + report.end.keysProblem);
+  if (report.end.timedOut && start.keys.empty() && !HasDisplay()) {
+    report.hint = "the command may have waited in a window that nothing could answer: there is no "
+                  "display ($DISPLAY is not set); --keys types into its first window on a display "
+                  "of the run's own";
+  }
+  // Text typed beyond ASCII cannot be confirmed where it is typed: the result must show it.
+  if (TypingMayLoseCharacters()) {
+    for (const KeyAction& k : start.keys) {
+      if (k.kind == KeyAction::Text &&
+          std::any_of(k.text.begin(), k.text.end(), [](char16_t c) { return c > 0x7F; }))
+        report.typedBeyondAscii.push_back(Utf8(k.text));
+    }
+  }
 
   const fs::path resultPath = folder / kExchangeName;
+  if (!a.keep.empty()) report.kept = NameOf(resultPath);
   const Left left = Compare(resultPath, *inputBytes);
   report.changed = left != Left::kSame;
   LoadedFile result;
@@ -259,21 +417,27 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
   report.expectGiven = !a.expect.empty();
   if (left != Left::kNothing) {
     try {
-      report.readable = CheckTempFile(*result.jg, resultPath.u16string(), [&](const ReadFinding& f) {
+      // As the host reads it back: with the input's current attributes in force.
+      report.readable = CheckResultFile(*result.jg, resultPath.u16string(), *input.jg, [&](const ReadFinding& f) {
         if (f.kind == ReadFindingKind::Unreadable) {
           report.unreadable = Utf8(f.reason);
         } else {
-          ++report.findings;
+          AddFinding(report, f.line, Utf8(f.reason));
         }
       });
       if (report.readable) {
+        FindDamage(*input.jg, inputNotInCodePage == 0, *result.jg, report);
         report.comparison = CompareEntities(*input.jg, *result.jg, 0);
-        if (report.expectGiven) report.expected = CompareEntities(*expect.jg, *result.jg, 0).Same();
+        if (report.expectGiven) {
+          report.fromExpected = CompareEntities(*expect.jg, *result.jg);
+          report.expected = report.fromExpected.Same();
+        }
       }
     } catch (const std::bad_alloc&) {
       report.readable = false;
       report.unreadable = "there is not memory enough to load it";
       report.comparison = {};
+      report.fromExpected = {};
       result.jg = std::make_unique<TJGdata>();
     }
   }
@@ -337,17 +501,28 @@ Command AddRunCommand(CLI::App& app) {
       "SIGTERM or SIGHUP to run, which then exits 128 + the signal) the command and all it\n"
       "started are ended. A native command's output goes to standard error. --code-page is\n"
       "how run reads the files; the command reads them as it always does. Neither the report\n"
-      "nor -o is written over the input, --expect, COMMAND or a --with file.\n"
+      "nor -o is written over the input, --expect, COMMAND or a --with file. Without\n"
+      "--code-page a Windows program under Wine has its files read in the code page Wine\n"
+      "takes from the locale (the first of LC_ALL, LC_CTYPE, LANG that is set): 932 for a\n"
+      "Japanese locale that is installed, else 1252.\n"
       "\n"
-      "The report: the exit code (or the time-out), whether JWC_TEMP.TXT differs in bytes from\n"
-      "the input, how many findings check reports in it, the entities added and removed by\n"
-      "kind (compared as diff compares), the files the command left beside it besides\n"
-      "JWC_TEMP.TXT (a folder with a / after its name; the copies of COMMAND and --with files\n"
-      "are never listed), the seconds it ran and, with --expect, whether the result compares\n"
-      "equal to the expected file as diff compares. With --json an object of the keys\n"
-      "exitCode (null at the time-out), timedOut, changed, findings, added, removed, newFiles,\n"
-      "seconds and, with --expect, expected; findings, added and removed are null when the\n"
-      "result cannot be read.\n"
+      "The report: the code page the files are read in and why; the input's findings, as check\n"
+      "finds them, and the code page that reads it cleanly when another does; the exit code\n"
+      "(or the time-out), whether JWC_TEMP.TXT differs in bytes from the input, the findings\n"
+      "in it (check's, a U+FFFD where the input has none, a text typed beyond ASCII that no\n"
+      "text of it holds), the first five listed unless --keep keeps it for check; the entities\n"
+      "added and removed by kind (compared as diff --as-result compares: the result is read\n"
+      "with the input's current attributes in force, as the host reads it back); the files\n"
+      "the command left beside it besides JWC_TEMP.TXT (a folder with a / after its name; the\n"
+      "copies of COMMAND and --with files are never listed), the seconds it ran and, with\n"
+      "--expect, whether the result compares equal to the expected file (a result for the\n"
+      "same input) as diff compares, and if not the first differences as diff lists them. A\n"
+      "time-out without --keys and without a display gives a hint. With --json an object of\n"
+      "the keys exitCode (null at the time-out), timedOut, changed, findings, added, removed,\n"
+      "newFiles, seconds, with --expect expected, then codePage, codePageFrom, inputFindings,\n"
+      "firstFindings and, when they apply, inputAdvice, kept, fromExpected, typedBeyondAscii\n"
+      "and hint; findings, firstFindings, added and removed are null when the result cannot be\n"
+      "read. A run that ends before its report gives an object with the one key error.\n"
       "\n"
       "Exit status: 0 the command ended by itself with status 0 in time, the result reads\n"
       "without findings and (with --expect) compares equal; 1 it ran, but the result has\n"
@@ -358,7 +533,9 @@ Command AddRunCommand(CLI::App& app) {
           std::string(kKeysSyntax) +
           "\nOn Linux typing needs xdotool, and without $DISPLAY an Xvfb of the run's own is\n"
           "started and ended (a Windows program under Wine can miss characters beyond ASCII\n"
-          "typed so); on Windows the keys are sent to the command's window.");
+          "typed so, and nothing can read back what it received: a typed text with such\n"
+          "characters must be in a text of the result, or that is a finding); on Windows the\n"
+          "keys are sent to the command's window.");
   auto args = std::make_shared<RunArgs>();
   cmd->add_option("--input", args->input, "the exchange file handed to the command")->required();
   cmd->add_option("--expect", args->expect, "the exchange file the result should equal");
@@ -375,5 +552,8 @@ Command AddRunCommand(CLI::App& app) {
   // COMMAND and its arguments: everything from the first word that is no option of run.
   cmd->add_option("COMMAND", args->command, "the command to run, and its arguments")->required();
   cmd->positionals_at_end();
-  return {cmd, [args] { return Run(*args, args->command); }};
+  return {cmd, [cmd, args] {
+    args->codePageGiven = cmd->count("--code-page") > 0;
+    return Run(*args, args->command);
+  }};
 }

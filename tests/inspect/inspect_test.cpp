@@ -4,15 +4,19 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "commands.h"
+#include "compare.h"
 #include "entity_kinds.h"
 #include "keys.h"
 #include "load.h"
+#include "read_check.h"
 #include "record_fields.h"
 
 namespace {
@@ -126,6 +130,102 @@ TEST(InspectDump, ReadBackGivesTheLoadedObject) {
       EXPECT_TRUE(back == loaded);
       ++i;
     });
+  }
+}
+
+// ---- Comparing a command's result with its input
+
+// The fixture as a command hands it back: loaded, then every entity re-emitted with nothing
+// overridden (S_EntAllp), with or without S_Init first; saved to a file of its own.
+std::string Reemitted(bool init) {
+  TJGdata jg;
+  const std::string input = FixturePath("every-kind.txt");
+  jg.OpenTempFile(Utf16(input));
+  if (init) jg.S_Init();
+  jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  const std::string out = (std::filesystem::temp_directory_path() /
+                           ("inspect-reemitted-" + std::to_string(init) + ".txt")).string();
+  EXPECT_TRUE(jg.SaveTempFile(Utf16(out)));
+  return out;
+}
+
+TEST(InspectCompare, PlainReemissionOfEveryKindComparesTheSame) {
+  LoadedFile input;
+  std::string error;
+  ASSERT_TRUE(LoadFile(FixturePath("every-kind.txt"), false, input, error)) << error;
+  const auto noFinding = [](const ReadFinding& f) { ADD_FAILURE() << Utf8(f.reason); };
+  {
+    // Every record forced: each entity is as it was handed over, only the fields its record
+    // carries counting (a text's line type and width are the ones in force when it is read);
+    // block references are never re-emitted.
+    SCOPED_TRACE("S_Init first");
+    const std::string name = Reemitted(true);
+    TJGdata result;
+    ASSERT_TRUE(CheckResultFile(result, Utf16(name), *input.jg, noFinding));
+    const EntityComparison c = CompareEntities(*input.jg, result);
+    EXPECT_TRUE(c.added.empty());
+    EXPECT_EQ(c.removed, (std::map<std::string, std::int64_t>{{"block", 1}}));
+    for (const DifferingEntity& e : c.firstAdded) ADD_FAILURE() << "added " << e.kind << ' ' << e.record;
+    std::filesystem::remove(name);
+  }
+  {
+    // Change suppression: what repeats the attributes last read is left out, and only the
+    // host's attributes in force make the result the same.
+    SCOPED_TRACE("suppressed");
+    const std::string name = Reemitted(false);
+    TJGdata alone, asResult;
+    ASSERT_TRUE(CheckTempFile(alone, Utf16(name), noFinding));
+    ASSERT_TRUE(CheckResultFile(asResult, Utf16(name), *input.jg, noFinding));
+    EXPECT_FALSE(CompareEntities(*input.jg, alone).added.empty());
+    const EntityComparison c = CompareEntities(*input.jg, asResult);
+    EXPECT_TRUE(c.added.empty());
+    EXPECT_EQ(c.removed, (std::map<std::string, std::int64_t>{{"block", 1}}));
+    for (const DifferingEntity& e : c.firstAdded) ADD_FAILURE() << "added " << e.kind << ' ' << e.record;
+    EXPECT_TRUE(c.currentAttributes.empty());
+    std::filesystem::remove(name);
+  }
+}
+
+// An entity given under two sets of attribute records: whether the two compare the same
+// says whether the kind's record carries the attributes that differ.
+TEST(InspectCompare, OnlyWhatAKindsRecordCarriesCounts) {
+  struct Case {
+    const char* entity;
+    const char *before, *after;  // attribute records before the entity
+    bool same;
+  };
+  const Case cases[] = {
+      // A text has no line type or width; a point no line type.
+      {"ch 5 30 1 0 \"AB", "lt1\nlw3", "lt2\nlw1", true},
+      {"pt 1 2", "lt1", "lt2", true},
+      {"pt 1 2", "lw1", "lw3", false},
+      // Lines carry all of them.
+      {"1 2 3 4", "lt1", "lt2", false},
+      {"1 2 3 4", "lw1", "lw3", false},
+      // Solids: no line type; a width as "sl" and "se" only.
+      {"sl 0 0 5 5", "lt1\nlw1", "lt2\nlw1", true},
+      {"sl 0 0 5 5", "lw1", "lw3", false},
+      {"sc 1 1 8 1 0 0 90 0", "lw1", "lw3", true},
+      {"se 1 1 8 1 0 0 90 0", "lw1", "lw3", false},
+      {"sl 0 0 5 5 2 8", "lw1", "lw3", true},
+  };
+  const auto file = [](const std::string& name, const std::string& text) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path, std::ios::binary) << text << "\r\n";
+    return path;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entity) + " / " + c.before + " / " + c.after);
+    TJGdata a, b;
+    const std::string pa = file("inspect-carried-a.txt", std::string(c.before) + "\n" + c.entity);
+    const std::string pb = file("inspect-carried-b.txt", std::string(c.after) + "\n" + c.entity);
+    a.OpenTempFile(Utf16(pa));
+    b.OpenTempFile(Utf16(pb));
+    ASSERT_EQ(a.EntN, 1);
+    const EntityComparison cmp = CompareEntities(a, b);
+    EXPECT_EQ(cmp.added.empty() && cmp.removed.empty(), c.same);
+    std::filesystem::remove(pa);
+    std::filesystem::remove(pb);
   }
 }
 

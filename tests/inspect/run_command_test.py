@@ -56,7 +56,9 @@ def run(*args):
     """Runs the program; returns (exit status, standard output, standard error) as text."""
     out_path, err_path = os.path.join(work, "stdout"), os.path.join(work, "stderr")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
-        status = subprocess.run([program] + list(args), stdout=out, stderr=err,
+        # No display: the cases are what a run without one gives (--keys starts its own).
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        status = subprocess.run([program] + list(args), stdout=out, stderr=err, env=env,
                                 stdin=subprocess.DEVNULL, timeout=120).returncode
     read = lambda p: open(p, "rb").read().decode("utf-8", "replace")
     return status, read(out_path), read(err_path)
@@ -81,6 +83,8 @@ def expected_file(extra):
 
 
 NULL = None
+HINT = ("the command may have waited in a window that nothing could answer: there is no display "
+        "($DISPLAY is not set); --keys types into its first window on a display of the run's own")
 # (name, the script's body, options of run, exit status, what the report must hold)
 CASES = [
     ("writes a line", 'printf "ci 0 0 5\\r\\n" >> JWC_TEMP.TXT', [], 0,
@@ -95,6 +99,9 @@ CASES = [
     ("is ended by a signal", "kill -9 $$", [], 2, {"exitCode": 137, "timedOut": False}),
     ("writes unreadable lines", 'printf "zz top\\r\\nci 1 2 x\\r\\n" >> JWC_TEMP.TXT', [], 1,
      {"exitCode": 0, "changed": True, "findings": 2}),
+    # Text that a conversion lost: U+FFFD where the input has none.
+    ("writes U+FFFD", 'printf "ch 0 0 1 0 \\"\\357\\277\\275\\r\\n" >> JWC_TEMP.TXT', [], 1,
+     {"changed": True, "findings": 1}),
     ("removes the file", "rm JWC_TEMP.TXT", [], 2,
      {"exitCode": 0, "changed": True, "findings": NULL, "added": NULL, "removed": NULL}),
     ("leaves a log file", 'echo started > command.log; mkdir cache; echo "$0 $1 $2" >&2', ["--json"], 0,
@@ -106,8 +113,9 @@ CASES = [
     ("misses --expect", 'printf "ci 0 0 6\\r\\n" >> JWC_TEMP.TXT',
      ["--expect", "ci 0 0 5\r\n"], 1, {"expected": False}),
     # A command that hangs, with a child that hangs too: both ended at the time-out.
+    # Without a display, the hint that it may wait in a window.
     ("hangs", 'echo $$ > pids; sleep 300 & echo $! >> pids; wait', ["--timeout", "1", "--keep"], 2,
-     {"exitCode": NULL, "timedOut": True, "changed": False}),
+     {"exitCode": NULL, "timedOut": True, "changed": False, "hint": HINT}),
     # A child left running after the command has ended is ended with it.
     ("leaves a child running", "sleep 300 & echo $! > pids", ["--keep"], 0, {"exitCode": 0}),
     # So is one that left the command's process group for a session of its own.
@@ -153,6 +161,9 @@ def test_cases():
             continue
         keys = ["exitCode", "timedOut", "changed", "findings", "added", "removed", "newFiles",
                 "seconds"] + (["expected"] if "--expect" in options else [])
+        keys += ["codePage", "codePageFrom", "inputFindings", "firstFindings"]
+        keys += (["kept"] if keep else []) + (["fromExpected"] if want.get("expected") is False else [])
+        keys += ["hint"] if "hint" in want else []
         check(list(report) == keys, "%s: the report's keys %s" % (name, list(report)))
         for key, value in want.items():
             check(report.get(key) == value, "%s: %s is %s, not %s" % (name, key, report.get(key), value))
@@ -203,6 +214,63 @@ def test_not_started():
     for args, said in cases:
         status, out, err = run("run", *args)
         check(status == 2 and said in err and out == "", "run %s: %d %s" % (args, status, err))
+    # With --json the same failures are an object with the reason, checked after parsing.
+    for args, said in cases[:5]:
+        status, out, err = run("run", "--json", *args)
+        try:
+            got = json.loads(out)
+        except ValueError:
+            got = {}
+        check(status == 2 and said in got.get("error", ""), "run --json %s: %d %s" % (args, status, out))
+
+
+def test_text_report():
+    # --expect missed: the first differences as diff lists them.
+    command = script("circle6", 'printf "ci 0 0 6\\r\\n" >> JWC_TEMP.TXT')
+    status, out, err = run("run", "--input", INPUT, "--expect", expected_file(b"ci 0 0 5\r\n"), command)
+    check(status == 1 and "as expected: no\n  added  1 (circle 1)\n    + circle #" in out
+          and '"cr":6.0' in out and "  removed  1 (circle 1)\n    - circle #" in out,
+          "--expect's differences: %s %s" % (out, err))
+    # Findings listed when the folder is removed; named with the kept file otherwise.
+    command = script("unreadable", 'printf "zz top\\r\\n" >> JWC_TEMP.TXT')
+    status, out, err = run("run", "--input", INPUT, command)
+    check(status == 1 and "findings: 1\n  line " in out and "check" not in out.split("findings")[1],
+          "findings listed: %s" % out)
+    keep = os.path.join(work, "kept-unreadable")
+    status, out, err = run("run", "--input", INPUT, "--keep", keep, command)
+    check(status == 1 and "(exchange-inspect check --code-page 65001 %s lists them)" % os.path.join(keep, "JWC_TEMP.TXT") in out,
+          "findings of a kept folder: %s" % out)
+
+
+def test_code_pages():
+    # A code-page-932 input read in a UTF-8 locale: run names the code page that reads it, and
+    # text that a command turned into U+FFFD is a finding.
+    host932 = os.path.join(work, "host932.txt")
+    open(host932, "wb").write(open(INPUT, "rb").read().decode("utf-8-sig").encode("cp932"))
+    command = script("damages", 'printf "ch 0 0 1 0 \\"\\357\\277\\275\\r\\n" > JWC_TEMP.TXT')
+    status, out, err = run("run", "--json", "--input", host932, command)
+    report = json.loads(out) if out else {}
+    check(status == 1 and report.get("codePage") == 65001 and report.get("inputFindings", 0) > 0
+          and report.get("inputAdvice") == "code page 932 reads the whole file cleanly: choose it with --code-page 932"
+          and report.get("findings") == 1 and "U+FFFD" in report["firstFindings"][0]["reason"],
+          "a 932 input under C.UTF-8: %d %s %s" % (status, out, err))
+    # Read in the code page that holds it, nothing is damaged.
+    keeps = script("keeps", "true")
+    status, out, err = run("run", "--code-page", "932", "--input", host932, keeps)
+    check(status == 0 and "code page: 932 (--code-page)\ninput: nothing to report\n" in out,
+          "a 932 input with --code-page 932: %d %s %s" % (status, out, err))
+
+
+def test_current_attributes():
+    # The host's current attributes are in force when it reads a result: a command that writes
+    # its circle again without "lg" and "ly" (they repeat the input's) adds nothing.
+    given = os.path.join(work, "lg1ly2.txt")
+    open(given, "wb").write(b"lg1\r\nly2\r\nlc3\r\nci 0 0 5\r\n")
+    command = script("rewrites", 'printf "ci 0 0 5\\r\\n" > JWC_TEMP.TXT')
+    status, out, err = run("run", "--json", "--input", given, command)
+    report = json.loads(out) if out else {}
+    check(status == 0 and report.get("added") == {} and report.get("removed") == {},
+          "a result under the host's attributes: %d %s %s" % (status, out, err))
 
 
 def test_text_and_picture():
@@ -447,8 +515,33 @@ def test_wine_prefix():
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
-tests = [test_cases, test_folders, test_not_started, test_text_and_picture, test_outputs_over_inputs,
-         test_signals, test_output_ends_with_run, test_wine_prefix]
+def test_wine_code_page():
+    # A Windows program under Wine reads and writes in the code page Wine takes from the locale:
+    # 932 under ja_JP.UTF-8 (installed here), so its Shift_JIS text is no finding; 1252 under
+    # C.UTF-8, which the report says, with the code page that reads the input.
+    host932 = os.path.join(work, "host932.txt")
+    open(host932, "wb").write(open(INPUT, "rb").read().decode("utf-8-sig").encode("cp932"))
+    exe = script("writes932", 'printf "ch 0 0 1 0 \\"\\220\\175\\226\\312\\r\\n" >> JWC_TEMP.TXT')
+    os.rename(exe, exe[:-3] + ".exe")
+    exe = exe[:-3] + ".exe"
+    for locale, want in [("ja_JP.UTF-8", {"codePage": 932, "findings": 0, "inputFindings": 0,
+                                          "added": {"text": 1}, "removed": {}}),
+                         ("C.UTF-8", {"codePage": 1252})]:
+        done = subprocess.run([program, "run", "--json", "--input", host932, exe],
+                              env=fake_wine_env(LC_ALL=locale), capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=60)
+        report = json.loads(done.stdout) if done.stdout else {}
+        check(all(report.get(k) == v for k, v in want.items())
+              and report.get("codePageFrom") == "Wine's, from LC_ALL=" + locale
+              and (locale != "C.UTF-8" or "--code-page 932" in report.get("inputAdvice", "")),
+              "a Windows program under %s: status %d, %s %s" % (locale, done.returncode, done.stdout, done.stderr))
+        if locale == "ja_JP.UTF-8":
+            check(done.returncode == 0, "no false alarm under ja_JP.UTF-8: status %d" % done.returncode)
+
+
+tests = [test_cases, test_folders, test_not_started, test_text_report, test_code_pages,
+         test_current_attributes, test_text_and_picture, test_outputs_over_inputs,
+         test_signals, test_output_ends_with_run, test_wine_prefix, test_wine_code_page]
 if "--no-memory" not in sys.argv[3:]:
     tests.append(test_result_memory)  # under the sanitizers memory says nothing
 for test in tests:

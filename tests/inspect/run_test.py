@@ -321,10 +321,25 @@ def test_diff():
         open(a, "wb").write(text_a.encode("cp932"))
         open(b, "wb").write(text_b.encode("cp932"))
         status, out, err = run("diff", a, b, "--json")
-        got = json.loads(out) if status in (0, 1) else None
-        check(status == want_status and got == {"same": want_status == 0, "added": added,
-                                                "removed": removed, "currentAttributes": current},
+        got = json.loads(out) if status in (0, 1) else {}
+        # The entities listed, as the text shows them: one per entity counted, of its kind.
+        listed = {}
+        for side, key in (("added", "addedEntities"), ("removed", "removedEntities")):
+            for e in got.get(key, []):
+                listed.setdefault(side, {}).setdefault(e["kind"], 0)
+                listed[side][e["kind"]] += 1
+        check(status == want_status and listed == {k: v for k, v in (("added", added), ("removed", removed)) if v}
+              and {k: got.get(k) for k in ("same", "added", "removed", "currentAttributes")}
+              == {"same": want_status == 0, "added": added, "removed": removed, "currentAttributes": current},
               "diff %s: status %d, %s%s" % (what, status, out, err))
+    # A command's result read as the host reads it, with the first file's current attributes in
+    # force: the circle written again without the "lg", "ly" and "lc" it repeats is the same.
+    open(a, "wb").write(b"lg1\r\nly2\r\nlc3\r\nci 0 0 5\r\n")
+    open(b, "wb").write(b"ci 0 0 5\r\n")
+    status, out, _ = run("diff", a, b)
+    check(status == 1 and "removed  1 (circle 1)" in out, "diff of a result on its own: %s" % out)
+    status, out, _ = run("diff", "--as-result", a, b)
+    check(status == 0 and out.endswith("the same\n"), "diff --as-result: %s" % out)
     # The text form: the first ones in full, with their place in their file, then a count.
     open(a, "wb").write(BASE.encode("cp932"))
     open(b, "wb").write((BASE + "".join("ci %d 1 1\r\n" % k for k in range(1, 13))).encode("cp932"))
