@@ -1,11 +1,11 @@
 // Splitting an exchange-file line into fields, and the values cut out of field 0.
-#include "fields.h"
+#include "detail/fields.h"
 
 #include <algorithm>
 
 #include "JwwGaibu.h"
-#include "number_syntax.h"
-#include "record_keywords.h"
+#include "detail/number_syntax.h"
+#include "detail/record_keywords.h"
 
 namespace exchange_detail {
 

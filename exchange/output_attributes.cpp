@@ -8,10 +8,10 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "command_rules.h"
-#include "growth_rule.h"
-#include "record_keywords.h"
-#include "record_text.h"
+#include "detail/command_rules.h"
+#include "detail/growth_rule.h"
+#include "detail/record_keywords.h"
+#include "detail/record_text.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "fields.h"
-#include "number_syntax.h"
-#include "platform.h"
-#include "read_watch.h"
-#include "record_keywords.h"
+#include "detail/fields.h"
+#include "detail/number_syntax.h"
+#include "detail/platform.h"
+#include "detail/read_watch.h"
+#include "detail/record_keywords.h"
 #include "text_coding.h"
 
 namespace exchange_detail {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "fields.h"
-#include "growth_rule.h"
-#include "number_syntax.h"
-#include "read_watch.h"
-#include "record_keywords.h"
-#include "stored_entities.h"
+#include "detail/fields.h"
+#include "detail/growth_rule.h"
+#include "detail/number_syntax.h"
+#include "detail/read_watch.h"
+#include "detail/record_keywords.h"
+#include "detail/stored_entities.h"
 #include "text_coding.h"
-#include "textfile.h"
+#include "detail/textfile.h"
 
 namespace exchange_detail {
 

@@ -11,8 +11,8 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"
-#include "record_keywords.h"
-#include "reemission.h"
+#include "detail/record_keywords.h"
+#include "detail/reemission.h"
 
 namespace exchange_detail {
 namespace {

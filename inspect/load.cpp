@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "MyFunc.h"
-#include "platform.h"
+#include "detail/platform.h"
 
 std::string EncodingName(const text_coding::TextFileReading& reading) {
   switch (reading.encoding) {

@@ -10,7 +10,7 @@
 
 #include "console.h"
 #include "load.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "text_coding.h"
 
 // ---- Output

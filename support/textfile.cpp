@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "detail/textfile.h"
 
 #include <algorithm>
 #include <bit>

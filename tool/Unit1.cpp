@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "MyFunc.h"
-#include "platform.h"
-#include "textfile.h"
+#include "detail/platform.h"
+#include "detail/textfile.h"
 
 TForm1* Form1 = nullptr;
 

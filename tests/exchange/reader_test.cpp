@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "detail/platform.h"
 #include "temp_folder.h"
 #include "test_access.h"
 #include "whole_files.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "textfile.h"
+#include "detail/platform.h"
+#include "detail/textfile.h"
 
 using namespace std::string_view_literals;
 using Lines = std::vector<std::u16string>;

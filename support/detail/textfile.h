@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform.h"
+#include "detail/platform.h"
 #include "text_coding.h"
 
 namespace textfile {
