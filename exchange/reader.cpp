@@ -19,8 +19,8 @@
 #include "detail/read_watch.h"
 #include "detail/record_keywords.h"
 #include "detail/stored_entities.h"
-#include "text_coding.h"
 #include "detail/textfile.h"
+#include "text_coding.h"
 
 namespace exchange_detail {
 
@@ -710,43 +710,32 @@ using exchange_detail::Watch;
 namespace keyword = exchange_detail::keyword;
 
 // What one line is to the rules, found without decoding it: the number of its fields,
-// counted as SplitFields counts them, and the start of field 0 as far as a keyword can
-// reach. Every character that can separate or quote is ASCII in every encoding read, and
-// nothing else is one, so the code units are looked at one by one as they stand; those
-// beyond ASCII become U+0080, which no keyword holds.
+// counted by SplitFields's rules, and the start of field 0 as far as a keyword can reach.
+// Code units beyond ASCII become U+0080, which no keyword holds.
 struct LineShape {
   static constexpr std::size_t kKeyLength = 8;  // longer than every keyword
   char16_t key[kKeyLength] = {};
   std::size_t keyLength = 0;
   int fieldIndex = 0;
   bool filled = false;  // the current field has a character
-  bool separating = true;
+  exchange_detail::FieldRule rule;
 
   // Takes the next code unit of the line.
   void Take(char16_t c) {
-    if (c > u'"') {
-      if (c == u'=') separating = false;
-      Keep(c);
-      return;
-    }
-    if (separating) {
-      if (c == u' ' || c == u'\t') {
+    switch (rule.Take(c)) {
+      case exchange_detail::FieldRule::Keep:
+        if (fieldIndex == 0 && keyLength < kKeyLength) key[keyLength++] = c < 0x80 ? c : u'\x80';
+        filled = true;
+        break;
+      case exchange_detail::FieldRule::Drop:
+        break;
+      case exchange_detail::FieldRule::Separate:
         if (filled && fieldIndex < Fields::kMaxFields - 1) {
           ++fieldIndex;
           filled = false;
         }
-        return;
-      }
-      if (c == u'"') {
-        separating = false;
-        return;
-      }
+        break;
     }
-    if (c >= 0x20) Keep(c);
-  }
-  void Keep(char16_t c) {
-    if (fieldIndex == 0 && keyLength < kKeyLength) key[keyLength++] = c < 0x80 ? c : u'\x80';
-    filled = true;
   }
   const RecordRule* Rule() const {
     return FindRule(std::u16string_view(key, keyLength),
@@ -785,22 +774,18 @@ struct RecordCounts {
     dimensionOpen = false;
   }
 
-  // Judges every line of units (unit(i) the i-th code unit, n of them), as DecodeLines cuts
-  // them: at CR, LF or CR LF (the empty line between CR and LF is no record), and up to a NUL.
-  template <class Unit>
-  void CountLines(std::size_t n, const Unit& unit) {
-    LineShape line;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char16_t c = unit(i);
-      if (c == u'\0') break;
-      if (c == u'\r' || c == u'\n') {
-        Count(line);
-        line = LineShape();
+  // Judges every line of the text, as the decoder cuts them.
+  void CountLines(const textfile::Units& units) {
+    textfile::WalkLines(units, [&](std::size_t begin, std::size_t end, bool) {
+      LineShape line;
+      if (units.Bytes8()) {
+        const unsigned char* p = units.Data();
+        for (std::size_t i = begin; i < end; ++i) line.Take(p[i]);
       } else {
-        line.Take(c);
+        for (std::size_t i = begin; i < end; ++i) line.Take(units[i]);
       }
-    }
-    Count(line);
+      Count(line);
+    });
   }
 };
 
@@ -814,17 +799,7 @@ void ReserveForFile(TJGdata& d, std::string_view bytes, bool dimensionOpen) {
   RecordCounts counts;
   counts.dimensionOpen = dimensionOpen;
   const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
-  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
-  const auto* u = reinterpret_cast<const unsigned char*>(body.data());
-  if (encoding == text_coding::Encoding::Utf16LE || encoding == text_coding::Encoding::Utf16BE) {
-    const bool le = encoding == text_coding::Encoding::Utf16LE;
-    counts.CountLines(body.size() / 2, [u, le](std::size_t i) {
-      const unsigned lo = u[2 * i + (le ? 0 : 1)], hi = u[2 * i + (le ? 1 : 0)];
-      return static_cast<char16_t>(lo | (hi << 8));
-    });
-  } else {
-    counts.CountLines(body.size(), [u](std::size_t i) { return static_cast<char16_t>(u[i]); });
-  }
+  counts.CountLines(textfile::Units(bytes.substr(text_coding::MarkLength(encoding)), encoding));
   ReserveMore(d.EntNo, d.EntN, counts.entities);
   ForEachKind([&](auto kind) {
     using Row = decltype(kind);
@@ -843,10 +818,10 @@ void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watc
     return;
   }
   watch->StartFile(bytes);
-  const text_coding::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
-    watch->StartLine(line);
-    exchange_detail::RecordReader::ParseWatched(*this, line, *watch);
+  const textfile::Decoded decoded = textfile::DecodeLines(bytes, [&](const textfile::Line& line) {
+    watch->StartLine(line.text, line.bytes);
+    exchange_detail::RecordReader::ParseWatched(*this, line.text, *watch);
     watch->EndLine(*this);
   });
-  watch->EndFile(*this, bytes, encoding);
+  watch->EndFile(*this, bytes, decoded);
 }

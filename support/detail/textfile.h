@@ -17,22 +17,98 @@ namespace textfile {
 
 using text_coding::Encoding;
 
-using LineSinkFn = void (*)(void* context, std::u16string_view line);
+/// The code units of a text file's body (its bytes after the byte-order mark) as they stand:
+/// bytes, or UTF-16 units in the file's byte order. A UTF-16 body with an odd last byte and
+/// no NUL has one more unit, U+FFFD, after its last whole one.
+class Units {
+public:
+  Units(std::string_view body, Encoding encoding);
+  /// The number of units up to the NUL that ends the text, or all of them.
+  std::size_t Size() const { return end_; }
+  char16_t operator[](std::size_t i) const {
+    if (width_ == 1) return p_[i];
+    if (i == whole_) return text_coding::kReplacement;
+    return bigEndian_ ? char16_t((p_[2 * i] << 8) | p_[2 * i + 1])
+                      : char16_t(p_[2 * i] | (p_[2 * i + 1] << 8));
+  }
+  /// One byte a unit, or two.
+  bool Bytes8() const { return width_ == 1; }
+  const unsigned char* Data() const { return p_; }
+  /// The bytes of units [begin, end) in the body.
+  std::string_view BytesOf(std::size_t begin, std::size_t end) const;
+  /// Where the NUL that ends the text is in the body (in bytes), or npos when none does.
+  std::size_t NulAt() const { return nulAt_; }
+  /// The NUL begins a line of its own (it is first, or follows a break).
+  bool NulBeginsLine() const;
 
-/// Decodes bytes by their byte-order mark (the mark is not part of the text) and hands
-/// every line to sink in order. A line ends at CR LF, a lone CR or a lone LF; a break at
-/// the very end adds no empty line; a NUL ends the text. UTF-8 after its mark is decoded
-/// strictly: any invalid sequence gives no lines at all. An odd last byte of UTF-16 and
-/// invalid ANSI sequences become U+FFFD. Only one line is held decoded at a time, and the
-/// view handed to sink is valid only during the call. Exceptions thrown by sink pass through.
-Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context);
+private:
+  const unsigned char* p_;
+  std::size_t bodySize_;
+  std::size_t width_;
+  bool bigEndian_;
+  std::size_t whole_;  // the number of whole units before the NUL, or of all
+  std::size_t end_;
+  std::size_t nulAt_ = std::string_view::npos;
+};
+
+/// The line walker: the one place where a text is cut into lines. A line ends at CR LF, a
+/// lone CR or a lone LF; a break at the very end adds no empty line; the text ends at a NUL
+/// (units.Size()). Calls span(context, begin, end, ascii) with each line's units [begin, end),
+/// without its break, in order; ascii tells that a line of bytes has none above 0x7F (always
+/// false for UTF-16). This is the counting mode: nothing is decoded.
+using LineSpanFn = void (*)(void* context, std::size_t begin, std::size_t end, bool ascii);
+void WalkLines(const Units& units, LineSpanFn span, void* context);
 
 template <class F>
-Encoding DecodeLines(std::string_view bytes, F&& sink) {
+void WalkLines(const Units& units, F&& span) {
+  using Fn = std::remove_reference_t<F>;
+  WalkLines(
+      units,
+      [](void* c, std::size_t begin, std::size_t end, bool ascii) {
+        (*static_cast<Fn*>(c))(begin, end, ascii);
+      },
+      const_cast<void*>(static_cast<const void*>(&span)));
+}
+
+/// A line as the decoder hands it: its text, valid only during the call, and its bytes in
+/// the file without the break.
+struct Line {
+  std::u16string_view text;
+  std::string_view bytes;
+};
+
+/// How a text was decoded: its encoding, and where a NUL ended it.
+struct Decoded {
+  Encoding encoding = Encoding::Ansi;
+  /// The NUL's place in the body (the bytes after the mark), or npos when no NUL ended it.
+  std::size_t nulAt = std::string_view::npos;
+  /// The NUL begins a line of its own (it is first, or follows a break).
+  bool nulBeginsLine = false;
+};
+
+using LineFn = void (*)(void* context, const Line& line);
+
+/// Decodes bytes by their byte-order mark (the mark is not part of the text) and hands
+/// every line, as WalkLines cuts them, to sink in order. UTF-8 after its mark is decoded
+/// strictly: any invalid sequence gives no lines at all (and no NUL). An odd last byte of
+/// UTF-16 and invalid ANSI sequences become U+FFFD. Only one line is held decoded at a time.
+/// Exceptions thrown by sink pass through.
+Decoded DecodeLines(std::string_view bytes, LineFn sink, void* context);
+
+/// DecodeLines for a sink that takes the line's text alone (or the whole Line).
+template <class F>
+Decoded DecodeLines(std::string_view bytes, F&& sink) {
   using Fn = std::remove_reference_t<F>;
   return DecodeLines(
-      bytes, [](void* c, std::u16string_view line) { (*static_cast<Fn*>(c))(line); },
-      const_cast<void*>(static_cast<const void*>(&sink)));
+             bytes,
+             [](void* c, const Line& line) {
+               if constexpr (std::is_invocable_v<Fn&, const Line&>) {
+                 (*static_cast<Fn*>(c))(line);
+               } else {
+                 (*static_cast<Fn*>(c))(line.text);
+               }
+             },
+             const_cast<void*>(static_cast<const void*>(&sink)));
 }
 
 /// Builds the bytes of a text file line by line: every line ends with CR LF. With

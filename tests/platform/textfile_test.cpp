@@ -19,7 +19,8 @@ namespace {
 Lines Decode(std::string_view bytes, Encoding* encoding = nullptr) {
   Lines lines;
   Encoding e =
-      textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); });
+      textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); })
+          .encoding;
   if (encoding) *encoding = e;
   return lines;
 }
