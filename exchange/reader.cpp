@@ -2,8 +2,10 @@
 // load_save.cpp) into lines, and ParseLine applies the first record rule that takes each line.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -737,6 +739,56 @@ struct LineShape {
         break;
     }
   }
+  // FieldRule's steps for a line of bytes with no quote, equals sign or control character
+  // but the tab (most lines): blanks and tabs separate and everything else is kept, so the
+  // fields are the runs between separators. Eight bytes at a time, without a branch on each
+  // byte. False, with nothing taken, for any other line.
+  bool TakePlain(const unsigned char* p, std::size_t n) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    constexpr std::uint64_t kLows = ~kHighs;
+    // The high bit of each byte that is 0 (exact: no borrow crosses bytes).
+    const auto zero = [](std::uint64_t x) { return ~(((x & kLows) + kLows) | x) & kHighs; };
+    std::uint64_t special = 0;
+    std::uint64_t keptBefore = 0;  // the high bit of byte 0: the byte before was kept
+    std::size_t ends = 0;          // fields ended by a separator
+    std::size_t i = 0;
+    const auto word = [&](std::uint64_t w) {
+      const std::uint64_t tab = zero(w ^ (kOnes * '\t'));
+      const std::uint64_t separator = zero(w ^ (kOnes * ' ')) | tab;
+      // Below 0x20: the high bit stays clear after adding 0x60 to the low seven bits.
+      const std::uint64_t control = ~(((w & kLows) + kOnes * 0x60) | w) & kHighs;
+      special |= (control & ~tab) | zero(w ^ (kOnes * '"')) | zero(w ^ (kOnes * '='));
+      const std::uint64_t kept = ~separator & kHighs;
+      // The high bits of the separators after a kept byte, summed into the top byte.
+      ends += static_cast<std::size_t>((((separator & ((kept << 8) | keptBefore)) >> 7) * kOnes) >> 56);
+      keptBefore = kept >> 56;
+    };
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      word(w);
+    }
+    if (i < n) {
+      // The last bytes, the word filled up with blanks (which end a field as the line's end
+      // does not: taken back below).
+      std::uint64_t w = kOnes * ' ';
+      std::memcpy(&w, p + i, n - i);
+      const bool lastKept = p[n - 1] != ' ' && p[n - 1] != '\t';
+      word(w);
+      if (lastKept) --ends;
+      keptBefore = lastKept ? 0x80 : 0;
+    }
+    if (special != 0) return false;
+    std::size_t k = 0;
+    while (k < n && (p[k] == ' ' || p[k] == '\t')) ++k;
+    for (; k < n && keyLength < kKeyLength && p[k] != ' ' && p[k] != '\t'; ++k) {
+      key[keyLength++] = p[k] < 0x80 ? p[k] : u'\x80';
+    }
+    fieldIndex = static_cast<int>(std::min<std::size_t>(ends, Fields::kMaxFields - 1));
+    filled = keptBefore != 0;
+    return true;
+  }
   const RecordRule* Rule() const {
     return FindRule(std::u16string_view(key, keyLength),
                     fieldIndex == 0 && !filled ? 0 : fieldIndex + 1);
@@ -780,7 +832,9 @@ struct RecordCounts {
       LineShape line;
       if (units.Bytes8()) {
         const unsigned char* p = units.Data();
-        for (std::size_t i = begin; i < end; ++i) line.Take(p[i]);
+        if (!line.TakePlain(p + begin, end - begin)) {
+          for (std::size_t i = begin; i < end; ++i) line.Take(p[i]);
+        }
       } else {
         for (std::size_t i = begin; i < end; ++i) line.Take(units[i]);
       }
