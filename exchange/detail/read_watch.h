@@ -31,6 +31,9 @@ public:
   void StartFile(std::string_view bytes);
   // The line being read, counted from 1: its text and its bytes in the file.
   void StartLine(std::u16string_view text, std::string_view bytes);
+  // The line's record read as the reader reads it, with what it passes over, reads as 0,
+  // drops or changes (read_parse.cpp).
+  void ParseLine(TJGdata& d, std::u16string_view line);
   // After the line's record: what a later line decides about earlier ones (the pending
   // dimension line, attribute bits waiting for an entity).
   void EndLine(const TJGdata& d);
