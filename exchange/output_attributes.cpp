@@ -12,6 +12,7 @@
 #include "detail/growth_rule.h"
 #include "detail/record_keywords.h"
 #include "detail/record_text.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::u16string HexText(int value) {
   auto u = static_cast<std::uint32_t>(value);
   std::u16string out;
   do {
-    out += u"0123456789ABCDEF"[u & 0xFu];
+    out += static_cast<char16_t>(text_coding::HexDigit(u));
     u >>= 4;
   } while (u != 0);
   std::reverse(out.begin(), out.end());
