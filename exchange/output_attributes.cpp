@@ -9,6 +9,7 @@
 
 #include "JwwGaibu.h"
 #include "detail/command_rules.h"
+#include "detail/default_attributes.h"
 #include "detail/growth_rule.h"
 #include "detail/record_keywords.h"
 #include "detail/record_text.h"
@@ -72,16 +73,17 @@ std::u16string SolidColourRecord(int rgb) {
 void TJGdata::S_Init() {
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
   w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
+  const exchange_detail::Attributes& a = exchange_detail::kDefaultAttributes;
+  w_LGrp = a.lgrp;
+  w_Lay = a.lay;
+  w_Col = a.col;
+  w_Ltp = a.ltp;
+  w_Wid = a.wid;
+  w_Mjs = a.mjs;
+  w_MjsW = a.mjsW;
+  w_MjsH = a.mjsH;
+  w_MjsD = a.mjsD;
+  w_MjsC = a.mjsC;
   w_Mbs = 0;
   w_Font = kDefaultFont;
   w_PtCol = 1;

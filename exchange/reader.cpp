@@ -180,22 +180,26 @@ struct RecordReader {
   static void ReadMjs(TJGdata& d, const Fields& f) {
     const int m = RestAsInt(f);
     const bool free = m == 0 && f.Count() >= 5;  // "cn0 w h d c": the free text type
-    if (d.w_FlgMjs) {
-      d.CurMjs = m;
-      if (free) {
-        d.CurMjsW = R(f, 1);
-        d.CurMjsH = R(f, 2);
-        d.CurMjsD = R(f, 3);
-        d.CurMjsC = I(f, 4);
-      }
-      d.w_FlgMjs = false;
-    }
-    d.w_Mjs = m;
+    // Read once, into the current text type when the record sets it (the first after the
+    // flag was armed), else into the last sent; field by field, so that an overflow leaves
+    // what came before it.
+    const bool current = d.w_FlgMjs;
+    (current ? d.CurMjs : d.w_Mjs) = m;
     if (free) {
-      d.w_MjsW = R(f, 1);
-      d.w_MjsH = R(f, 2);
-      d.w_MjsD = R(f, 3);
-      d.w_MjsC = I(f, 4);
+      (current ? d.CurMjsW : d.w_MjsW) = R(f, 1);
+      (current ? d.CurMjsH : d.w_MjsH) = R(f, 2);
+      (current ? d.CurMjsD : d.w_MjsD) = R(f, 3);
+      (current ? d.CurMjsC : d.w_MjsC) = I(f, 4);
+    }
+    if (current) {
+      d.w_FlgMjs = false;
+      d.w_Mjs = m;
+      if (free) {
+        d.w_MjsW = d.CurMjsW;
+        d.w_MjsH = d.CurMjsH;
+        d.w_MjsD = d.CurMjsD;
+        d.w_MjsC = d.CurMjsC;
+      }
     }
     d.w_CrvFl = false;
   }

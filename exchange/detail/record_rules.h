@@ -3,7 +3,9 @@
 // (reader.cpp). Not installed.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -33,15 +35,21 @@ constexpr CountTest AnyCount() { return {1, Fields::kMaxFields}; }
 constexpr CountTest AtLeast(int n) { return {n, Fields::kMaxFields}; }
 constexpr CountTest Exactly(int n) { return {n, n}; }
 
-// The kinds of entity a rule can store, one bit per kind code.
+// The kinds of entity a rule can store, one bit per kind code, in as many words as the
+// codes need.
 class KindSet {
 public:
   constexpr KindSet() = default;
   constexpr KindSet(std::initializer_list<entity_kind::Code> kinds) {
-    for (const entity_kind::Code kind : kinds) bits_ |= static_cast<unsigned short>(1U << kind);
+    for (const entity_kind::Code kind : kinds) words_[Word(kind)] |= Bit(kind);
   }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr bool Has(int kind) const { return ((bits_ >> kind) & 1U) != 0; }
+  constexpr bool Empty() const {
+    for (const std::uint32_t w : words_) {
+      if (w != 0) return false;
+    }
+    return true;
+  }
+  constexpr bool Has(int kind) const { return (words_[Word(kind)] & Bit(kind)) != 0; }
   // The highest kind code: for an "sl" row the solid of all the points given, since the
   // solids of fewer points have the lower codes.
   constexpr int Highest() const {
@@ -53,9 +61,16 @@ public:
   }
 
 private:
-  unsigned short bits_ = 0;
+  static constexpr std::size_t kWordBits = 32;
+  static constexpr std::size_t Word(int kind) { return static_cast<std::size_t>(kind) / kWordBits; }
+  static constexpr std::uint32_t Bit(int kind) {
+    return std::uint32_t{1} << (static_cast<std::size_t>(kind) % kWordBits);
+  }
+  std::array<std::uint32_t, entity_kind::kLast / kWordBits + 1> words_{};
 };
-static_assert(entity_kind::kLast < 16, "a kind set holds the codes 0 to 15");
+static_assert(KindSet{static_cast<entity_kind::Code>(entity_kind::kLast)}.Highest() ==
+                  entity_kind::kLast,
+              "a kind set holds every kind code");
 static_assert(entity_kind::Solid2 < entity_kind::Solid3 &&
                   entity_kind::Solid3 < entity_kind::Solid4,
               "KindSet::Highest takes the solid of the most points");
