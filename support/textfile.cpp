@@ -18,7 +18,6 @@ namespace {
 using text_coding::IsHighSurrogate;
 using text_coding::IsLowSurrogate;
 using text_coding::IsSurrogate;
-using text_coding::kReplacement;
 
 // True when some byte of the word is CR or LF (the classic "has a zero byte" test applied
 // to the word with each of them cancelled out).
