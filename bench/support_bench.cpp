@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "MyFunc.h"
-#include "number_syntax.h"
+#include "detail/number_syntax.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "command_rules.h"
-#include "stored_entities.h"
+#include "detail/command_rules.h"
+#include "detail/stored_entities.h"
 
 namespace {
 

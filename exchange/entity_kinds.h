@@ -34,19 +34,11 @@ struct ListOf<std::vector<R> TJGdata::*> {
   using Record = R;
 };
 
-// A kind's name as its row spells it ("line"), kept with its closing null character.
-template <std::size_t N>
-struct Name {
-  char text[N] = {};
-  consteval Name(const char (&s)[N]) { std::copy_n(s, N, text); }
-};
-
-// What a row holds, from its code, its name, its list and its count.
-template <entity_kind::Code K, Name N, auto List, int TJGdata::*Count>
+// What a row holds, from its code, its list and its count; each row adds its name.
+template <entity_kind::Code K, auto List, int TJGdata::*Count>
 struct Row {
   using Record = typename ListOf<decltype(List)>::Record;
   static constexpr entity_kind::Code code = K;
-  static constexpr std::string_view name{N.text, sizeof(N.text) - 1};
   static constexpr auto list = List;
   static constexpr auto count = Count;
 };
@@ -54,50 +46,65 @@ struct Row {
 
 // clang-format off
 template <> struct EntityKind<entity_kind::Line>
-    : entity_kind_detail::Row<entity_kind::Line, "line",
-                              &TJGdata::EntLine, &TJGdata::EntLineN> {};
+    : entity_kind_detail::Row<entity_kind::Line, &TJGdata::EntLine, &TJGdata::EntLineN> {
+  static constexpr std::string_view name = "line";
+};
 template <> struct EntityKind<entity_kind::Circle>
-    : entity_kind_detail::Row<entity_kind::Circle, "circle",
-                              &TJGdata::EntCirc, &TJGdata::EntCircN> {};
+    : entity_kind_detail::Row<entity_kind::Circle, &TJGdata::EntCirc, &TJGdata::EntCircN> {
+  static constexpr std::string_view name = "circle";
+};
 template <> struct EntityKind<entity_kind::Arc>
-    : entity_kind_detail::Row<entity_kind::Arc, "arc",
-                              &TJGdata::EntArc, &TJGdata::EntArcN> {};
+    : entity_kind_detail::Row<entity_kind::Arc, &TJGdata::EntArc, &TJGdata::EntArcN> {
+  static constexpr std::string_view name = "arc";
+};
 template <> struct EntityKind<entity_kind::Text>
-    : entity_kind_detail::Row<entity_kind::Text, "text",
-                              &TJGdata::EntText, &TJGdata::EntTextN> {};
+    : entity_kind_detail::Row<entity_kind::Text, &TJGdata::EntText, &TJGdata::EntTextN> {
+  static constexpr std::string_view name = "text";
+};
 template <> struct EntityKind<entity_kind::Point>
-    : entity_kind_detail::Row<entity_kind::Point, "point",
-                              &TJGdata::EntPnt, &TJGdata::EntPntN> {};
+    : entity_kind_detail::Row<entity_kind::Point, &TJGdata::EntPnt, &TJGdata::EntPntN> {
+  static constexpr std::string_view name = "point";
+};
 template <> struct EntityKind<entity_kind::Mark>
-    : entity_kind_detail::Row<entity_kind::Mark, "mark",
-                              &TJGdata::EntMark, &TJGdata::EntMarkN> {};
+    : entity_kind_detail::Row<entity_kind::Mark, &TJGdata::EntMark, &TJGdata::EntMarkN> {
+  static constexpr std::string_view name = "mark";
+};
 template <> struct EntityKind<entity_kind::Dimension>
-    : entity_kind_detail::Row<entity_kind::Dimension, "dimension",
-                              &TJGdata::EntDim, &TJGdata::EntDimN> {};
+    : entity_kind_detail::Row<entity_kind::Dimension, &TJGdata::EntDim, &TJGdata::EntDimN> {
+  static constexpr std::string_view name = "dimension";
+};
 template <> struct EntityKind<entity_kind::Block>
-    : entity_kind_detail::Row<entity_kind::Block, "block",
-                              &TJGdata::EntBlk, &TJGdata::EntBlkN> {};
+    : entity_kind_detail::Row<entity_kind::Block, &TJGdata::EntBlk, &TJGdata::EntBlkN> {
+  static constexpr std::string_view name = "block";
+};
 template <> struct EntityKind<entity_kind::Solid2>
-    : entity_kind_detail::Row<entity_kind::Solid2, "solid2",
-                              &TJGdata::EntSld2, &TJGdata::EntSld2N> {};
+    : entity_kind_detail::Row<entity_kind::Solid2, &TJGdata::EntSld2, &TJGdata::EntSld2N> {
+  static constexpr std::string_view name = "solid2";
+};
 template <> struct EntityKind<entity_kind::Solid3>
-    : entity_kind_detail::Row<entity_kind::Solid3, "solid3",
-                              &TJGdata::EntSld3, &TJGdata::EntSld3N> {};
+    : entity_kind_detail::Row<entity_kind::Solid3, &TJGdata::EntSld3, &TJGdata::EntSld3N> {
+  static constexpr std::string_view name = "solid3";
+};
 template <> struct EntityKind<entity_kind::Solid4>
-    : entity_kind_detail::Row<entity_kind::Solid4, "solid4",
-                              &TJGdata::EntSld4, &TJGdata::EntSld4N> {};
+    : entity_kind_detail::Row<entity_kind::Solid4, &TJGdata::EntSld4, &TJGdata::EntSld4N> {
+  static constexpr std::string_view name = "solid4";
+};
 template <> struct EntityKind<entity_kind::SolidC>
-    : entity_kind_detail::Row<entity_kind::SolidC, "solidC",
-                              &TJGdata::EntSldC, &TJGdata::EntSldCN> {};
+    : entity_kind_detail::Row<entity_kind::SolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN> {
+  static constexpr std::string_view name = "solidC";
+};
 template <> struct EntityKind<entity_kind::SolidE>
-    : entity_kind_detail::Row<entity_kind::SolidE, "solidE",
-                              &TJGdata::EntSldE, &TJGdata::EntSldEN> {};
+    : entity_kind_detail::Row<entity_kind::SolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN> {
+  static constexpr std::string_view name = "solidE";
+};
 template <> struct EntityKind<entity_kind::SolidO>
-    : entity_kind_detail::Row<entity_kind::SolidO, "solidO",
-                              &TJGdata::EntSldO, &TJGdata::EntSldON> {};
+    : entity_kind_detail::Row<entity_kind::SolidO, &TJGdata::EntSldO, &TJGdata::EntSldON> {
+  static constexpr std::string_view name = "solidO";
+};
 template <> struct EntityKind<entity_kind::SolidG>
-    : entity_kind_detail::Row<entity_kind::SolidG, "solidG",
-                              &TJGdata::EntSldG, &TJGdata::EntSldGN> {};
+    : entity_kind_detail::Row<entity_kind::SolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN> {
+  static constexpr std::string_view name = "solidG";
+};
 // clang-format on
 
 namespace entity_kind_detail {

@@ -1,11 +1,11 @@
 // Splitting an exchange-file line into fields, and the values cut out of field 0.
-#include "fields.h"
+#include "detail/fields.h"
 
 #include <algorithm>
 
 #include "JwwGaibu.h"
-#include "number_syntax.h"
-#include "record_keywords.h"
+#include "detail/number_syntax.h"
+#include "detail/record_keywords.h"
 
 namespace exchange_detail {
 
@@ -31,18 +31,18 @@ void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest) 
   int field = 0;
   int pos = 0;
   start[0] = 0;
-  bool separating = true;
+  FieldRule rule;
   const char16_t* p = line.data();
   const char16_t* const end = p + line.size();
   for (; p != end; ++p) {
     const char16_t c = *p;
-    if (c > u'"') {                       // the common case: letters, digits, every non-ASCII unit
-      if (c == u'=') separating = false;  // kept, and takes the rest of the line
-      out[pos++] = c;
-      continue;
-    }
-    if (separating) {
-      if (c == u' ' || c == u'\t') {
+    switch (rule.Take(c)) {
+      case FieldRule::Keep:
+        out[pos++] = c;
+        break;
+      case FieldRule::Drop:
+        break;
+      case FieldRule::Separate:
         if (pos != start[field]) {
           length[field] = pos - start[field];
           if (field == Fields::kMaxFields - 1) {
@@ -52,15 +52,8 @@ void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest) 
           }
           start[++field] = pos;
         }
-        continue;
-      }
-      if (c == u'"') {
-        separating = false;
-        continue;
-      }
+        break;
     }
-    if (c < 0x20) continue;  // control characters, and tabs inside a quote
-    out[pos++] = c;
   }
   length[field] = pos - start[field];
   fields.count_ = (field == 0 && length[0] == 0) ? 0 : field + 1;

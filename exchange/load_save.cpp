@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "JwwGaibu.h"
-#include "platform.h"
-#include "record_keywords.h"
-#include "textfile.h"
+#include "detail/platform.h"
+#include "detail/record_keywords.h"
+#include "detail/textfile.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "command_rules.h"
-#include "growth_rule.h"
-#include "record_keywords.h"
-#include "record_text.h"
+#include "detail/command_rules.h"
+#include "detail/default_attributes.h"
+#include "detail/growth_rule.h"
+#include "detail/record_keywords.h"
+#include "detail/record_text.h"
+#include "text_coding.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ std::u16string HexText(int value) {
   auto u = static_cast<std::uint32_t>(value);
   std::u16string out;
   do {
-    out += u"0123456789ABCDEF"[u & 0xFu];
+    out += static_cast<char16_t>(text_coding::HexDigit(u));
     u >>= 4;
   } while (u != 0);
   std::reverse(out.begin(), out.end());
@@ -71,16 +73,17 @@ std::u16string SolidColourRecord(int rgb) {
 void TJGdata::S_Init() {
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
   w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
+  const exchange_detail::Attributes& a = exchange_detail::kDefaultAttributes;
+  w_LGrp = a.lgrp;
+  w_Lay = a.lay;
+  w_Col = a.col;
+  w_Ltp = a.ltp;
+  w_Wid = a.wid;
+  w_Mjs = a.mjs;
+  w_MjsW = a.mjsW;
+  w_MjsH = a.mjsH;
+  w_MjsD = a.mjsD;
+  w_MjsC = a.mjsC;
   w_Mbs = 0;
   w_Font = kDefaultFont;
   w_PtCol = 1;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "command_rules.h"
-#include "record_keywords.h"
-#include "record_text.h"
+#include "detail/command_rules.h"
+#include "detail/record_keywords.h"
+#include "detail/record_text.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "fields.h"
-#include "number_syntax.h"
-#include "platform.h"
-#include "read_watch.h"
-#include "record_keywords.h"
+#include "detail/fields.h"
+#include "detail/number_syntax.h"
+#include "detail/platform.h"
+#include "detail/read_watch.h"
+#include "detail/record_keywords.h"
 #include "text_coding.h"
 
 namespace exchange_detail {
@@ -61,24 +61,10 @@ std::u16string ReadWatch::Quoted(std::u16string_view text) {
 }
 
 void ReadWatch::StartFile(std::string_view bytes) {
-  if (text_coding::EncodingOf(bytes) != text_coding::Encoding::Ansi) return;
-  ansiBytes_ = bytes.substr(0, bytes.find('\0'));
-  codePage_ = platform::AnsiCodePage();
+  if (text_coding::EncodingOf(bytes) == text_coding::Encoding::Ansi) codePage_ = platform::AnsiCodePage();
 }
 
-std::string_view ReadWatch::AnsiLine(int n) {
-  // Split as the decoder splits: CR LF, a lone CR or a lone LF ends a line.
-  const auto end = [&] {
-    return std::min(ansiBytes_.find_first_of("\r\n", ansiAt_), ansiBytes_.size());
-  };
-  for (; ansiLine_ < n; ++ansiLine_) {
-    const std::size_t e = end();
-    ansiAt_ = std::min(e + (ansiBytes_.substr(e, 2) == "\r\n" ? 2 : 1), ansiBytes_.size());
-  }
-  return ansiBytes_.substr(ansiAt_, end() - ansiAt_);
-}
-
-void ReadWatch::StartLine(std::u16string_view text) {
+void ReadWatch::StartLine(std::u16string_view text, std::string_view bytes) {
   ++line_;
   text_ = text;
   lastText_.assign(text);  // text_ views the decoder's buffer, which is gone by EndFile
@@ -86,7 +72,7 @@ void ReadWatch::StartLine(std::u16string_view text) {
   lastField_ = -1;
   // U+FFFD is what the decoder makes of bytes it cannot read; only UTF-8 can also spell it.
   if (codePage_ == 0 || text.find(u'\xFFFD') == std::u16string_view::npos) return;
-  if (codePage_ == 65001 && text_coding::IsValidUtf8(AnsiLine(line_))) return;
+  if (codePage_ == 65001 && text_coding::IsValidUtf8(bytes)) return;
   Report(ReadFindingKind::NotInCodePage, -1,
          u"bytes that code page " + IntToText(static_cast<int>(codePage_)) +
              u" does not hold are read as U+FFFD (\xFFFD)");
@@ -109,7 +95,7 @@ void ReadWatch::EndLine(const TJGdata& d) {
   }
 }
 
-void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, text_coding::Encoding encoding) {
+void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, const textfile::Decoded& decoded) {
   if (heldLine_ != 0) {
     ReportAt(heldLine_, heldText_, ReadFindingKind::Dropped, -1,
              u"this dimension line is dropped: the file ends before a \"cs\" text takes it");
@@ -122,30 +108,20 @@ void ReadWatch::EndFile(const TJGdata& d, std::string_view bytes, text_coding::E
   // What the decoding left unread: all of a UTF-8 file that is not UTF-8, or what follows
   // a NUL character.
   using text_coding::Encoding;
-  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
-  if (encoding == Encoding::Utf8WithMark && !text_coding::IsValidUtf8(body)) {
+  const std::string_view body = bytes.substr(text_coding::MarkLength(decoded.encoding));
+  if (decoded.encoding == Encoding::Utf8WithMark && !text_coding::IsValidUtf8(body)) {
     ReportAt(0, {}, ReadFindingKind::Dropped, -1,
              u"the file begins with the UTF-8 mark but is not valid UTF-8: no line is read");
     return;
   }
-  const std::size_t unit = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1;
-  const bool bigEndian = encoding == Encoding::Utf16BE;
-  const auto unitAt = [&](std::size_t at) -> unsigned {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(body[k]); };
-    if (unit == 1) return byte(at);
-    return bigEndian ? (byte(at) << 8) | byte(at + 1) : byte(at) | (byte(at + 1) << 8);
-  };
-  for (std::size_t at = 0; at + unit <= body.size(); at += unit) {
-    if (unitAt(at) != 0) continue;
-    // The NUL's line: the last line read, unless the NUL begins a line of its own.
-    const bool ownLine = at == 0 || unitAt(at - unit) == '\r' || unitAt(at - unit) == '\n';
-    ReportAt(ownLine ? line_ + 1 : line_, ownLine ? std::u16string_view() : lastText_,
-             ReadFindingKind::Dropped, -1,
-             u"a NUL character ends the text here: the rest of the file (" +
-                 IntToText(static_cast<int>(std::min<std::size_t>(body.size() - at, 2147483647))) +
-                 u" bytes) is not read");
-    return;
-  }
+  if (decoded.nulAt == std::string_view::npos) return;
+  // The NUL's line: the last line read, unless the NUL begins a line of its own.
+  const bool ownLine = decoded.nulBeginsLine;
+  ReportAt(ownLine ? line_ + 1 : line_, ownLine ? std::u16string_view() : lastText_,
+           ReadFindingKind::Dropped, -1,
+           u"a NUL character ends the text here: the rest of the file (" +
+               IntToText(static_cast<int>(std::min<std::size_t>(body.size() - decoded.nulAt, 2147483647))) +
+               u" bytes) is not read");
 }
 
 double ReadWatch::Real(const Fields& f, int k) {

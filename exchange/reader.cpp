@@ -1,92 +1,31 @@
 // The exchange-file reader: ReadBytes decodes the file's bytes (fetched by OpenTempFile in
 // load_save.cpp) into lines, and ParseLine applies the first record rule that takes each line.
+// The rules and their effects live here; the pass that counts a large file's records is in
+// record_counts.cpp, the checking parse in read_parse.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
-#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "fields.h"
-#include "growth_rule.h"
-#include "number_syntax.h"
-#include "read_watch.h"
-#include "record_keywords.h"
-#include "stored_entities.h"
+#include "detail/fields.h"
+#include "detail/number_syntax.h"
+#include "detail/read_watch.h"
+#include "detail/record_keywords.h"
+#include "detail/record_rules.h"
+#include "detail/stored_entities.h"
+#include "detail/textfile.h"
 #include "text_coding.h"
-#include "textfile.h"
 
 namespace exchange_detail {
 
 namespace {
-
-enum class Match : unsigned char {
-  Contains,     // field 0 contains the keyword anywhere
-  Whole,        // field 0 equals the keyword
-  Prefix,       // field 0 begins with the keyword; the rest carries a value
-  TextKeyword,  // field 0 is one of the ten text keywords of kTextKinds
-  Any,          // no keyword: every field 0
-};
-
-struct CountTest {
-  int least;
-  int most;
-  constexpr bool Holds(int count) const { return count >= least && count <= most; }
-};
-constexpr CountTest AnyCount() { return {1, Fields::kMaxFields}; }
-constexpr CountTest AtLeast(int n) { return {n, Fields::kMaxFields}; }
-constexpr CountTest Exactly(int n) { return {n, n}; }
-
-// The kinds of entity a rule can store, one bit per kind code.
-class KindSet {
-public:
-  constexpr KindSet() = default;
-  constexpr KindSet(std::initializer_list<entity_kind::Code> kinds) {
-    for (const entity_kind::Code kind : kinds) bits_ |= static_cast<unsigned short>(1U << kind);
-  }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr bool Has(int kind) const { return ((bits_ >> kind) & 1U) != 0; }
-  // The highest kind code: for an "sl" row the solid of all the points given, since the
-  // solids of fewer points have the lower codes.
-  constexpr int Highest() const {
-    int kind = -1;
-    for (int k = 0; k <= entity_kind::kLast; ++k) {
-      if (Has(k)) kind = k;
-    }
-    return kind;
-  }
-
-private:
-  unsigned short bits_ = 0;
-};
-static_assert(entity_kind::kLast < 16, "a kind set holds the codes 0 to 15");
-static_assert(entity_kind::Solid2 < entity_kind::Solid3 &&
-                  entity_kind::Solid3 < entity_kind::Solid4,
-              "KindSet::Highest takes the solid of the most points");
-
-// What a checking load reports after a rule has applied, beyond what its reads report.
-enum class Watch : unsigned char {
-  None,
-  HexDigit,       // "lg", "ly": the digit after the keyword, read as hexadecimal
-  CcDigit,        // "cc": the digit 0 to 8 after the keyword
-  IndexPoint,     // "hp": its number
-  IndexNumber,    // "hhp": its number, for the next entity
-  RGBValues,      // "hrgb": values beyond the table
-  FontCut,        // "cn$": a name cut short
-  SolidReduced,   // "sl": stored as a solid of fewer points than given
-  DimensionLine,  // the bare line record after "msg": held for the dimension
-  Dimension,      // a text record: a "cs" text after "msg" made a dimension
-};
-
-// What a rule does to an open dimension ("msg" up to its "cs" text). Storing an entity
-// ends it too, but for the bare line record it holds.
-enum class DimensionStep : unsigned char { Keep, Open, End };
 
 // A checking load watches every conversion; a plain load has no watch.
 double R(const Fields& f, int k) {
@@ -130,28 +69,13 @@ struct FieldReals {
 
 using Stored = StoredEntities;
 
-// Every text record keeps its own copy of the font in force, so a file of one long font
-// name and many short texts would cost that name's length per text. A font is named by its
-// face name, which Windows ends at 31 characters: a name read is cut there, short of a lone
-// half of a surrogate pair.
-constexpr std::size_t kLongestFontName = 31;
-
-std::u16string_view FontName(std::u16string_view name) {
-  return text_coding::CutKeepingPairs(name, kLongestFontName);
-}
-
 }  // namespace
 
 // The effects of the record rules. A friend of TJGdata: the effects write its private
 // working state. Each writes the object's fields in record order, so a real beyond the
 // double range (FloatOverflowError) leaves what came before it stored.
 struct RecordReader {
-  using Effect = void (*)(TJGdata&, const Fields&);
-
   static void Parse(TJGdata& d, std::u16string_view line);
-  /// Parse for a checking load: tells watch what the line's record passes over, reads as
-  /// 0, drops or changes.
-  static void ParseWatched(TJGdata& d, std::u16string_view line, ReadWatch& watch);
 
   // The records only the library writes: an "h#" comment, and "hq" for an empty output.
   static void ReadNothing(TJGdata&, const Fields&) {}
@@ -256,22 +180,26 @@ struct RecordReader {
   static void ReadMjs(TJGdata& d, const Fields& f) {
     const int m = RestAsInt(f);
     const bool free = m == 0 && f.Count() >= 5;  // "cn0 w h d c": the free text type
-    if (d.w_FlgMjs) {
-      d.CurMjs = m;
-      if (free) {
-        d.CurMjsW = R(f, 1);
-        d.CurMjsH = R(f, 2);
-        d.CurMjsD = R(f, 3);
-        d.CurMjsC = I(f, 4);
-      }
-      d.w_FlgMjs = false;
-    }
-    d.w_Mjs = m;
+    // Read once, into the current text type when the record sets it (the first after the
+    // flag was armed), else into the last sent; field by field, so that an overflow leaves
+    // what came before it.
+    const bool current = d.w_FlgMjs;
+    (current ? d.CurMjs : d.w_Mjs) = m;
     if (free) {
-      d.w_MjsW = R(f, 1);
-      d.w_MjsH = R(f, 2);
-      d.w_MjsD = R(f, 3);
-      d.w_MjsC = I(f, 4);
+      (current ? d.CurMjsW : d.w_MjsW) = R(f, 1);
+      (current ? d.CurMjsH : d.w_MjsH) = R(f, 2);
+      (current ? d.CurMjsD : d.w_MjsD) = R(f, 3);
+      (current ? d.CurMjsC : d.w_MjsC) = I(f, 4);
+    }
+    if (current) {
+      d.w_FlgMjs = false;
+      d.w_Mjs = m;
+      if (free) {
+        d.w_MjsW = d.CurMjsW;
+        d.w_MjsH = d.CurMjsH;
+        d.w_MjsD = d.CurMjsD;
+        d.w_MjsC = d.CurMjsC;
+      }
     }
     d.w_CrvFl = false;
   }
@@ -439,16 +367,6 @@ struct RecordReader {
 
 namespace {
 
-struct RecordRule {
-  std::u16string_view key;
-  Match how;
-  CountTest count;
-  RecordReader::Effect apply;
-  KindSet stores = {};  // the kinds of entity it can store
-  Watch watch = Watch::None;
-  DimensionStep dimension = DimensionStep::Keep;
-};
-
 using RR = RecordReader;
 namespace kw = keyword;
 namespace ek = entity_kind;
@@ -519,6 +437,10 @@ constexpr RecordRule kRules[] = {
 // clang-format on
 constexpr int kRuleCount = static_cast<int>(std::size(kRules));
 
+}  // namespace
+
+std::span<const RecordRule> AllRules() { return kRules; }
+
 bool Matches(const RecordRule& rule, std::u16string_view field0) {
   switch (rule.how) {
     case Match::Contains:
@@ -534,6 +456,8 @@ bool Matches(const RecordRule& rule, std::u16string_view field0) {
   }
   return false;
 }
+
+namespace {
 
 // The rows a field 0 can match, by its first code unit, in list order, so that a line
 // tests a handful of rows, not all of them. Rows without a fixed first character
@@ -579,6 +503,8 @@ constexpr RuleIndex BuildIndex() {
 
 constexpr RuleIndex kIndex = BuildIndex();
 
+}  // namespace
+
 // The first rule that takes a line of count fields beginning with field0, or null.
 const RecordRule* FindRule(std::u16string_view field0, int count) {
   if (count == 0) return nullptr;
@@ -592,88 +518,11 @@ const RecordRule* FindRule(std::u16string_view field0, int count) {
   return nullptr;
 }
 
-const RecordRule* FindRule(const Fields& f) { return FindRule(f[0], f.Count()); }
-
-// Why no rule takes a line, for a checking load: "ci" with 5 fields -> the field counts
-// the rows of its keyword need ("exactly 4 or at least 8").
-std::u16string WhyNoRule(const Fields& f) {
-  if (f.Count() == 0) return u"the line holds no field";
-  const std::u16string_view field0 = f[0];
-  std::u16string needs;
-  for (const RecordRule& rule : kRules) {
-    if (rule.how == Match::Contains || rule.how == Match::Any || !Matches(rule, field0)) continue;
-    if (!needs.empty()) needs += u" or ";
-    needs += rule.count.least == rule.count.most ? u"exactly " : u"at least ";
-    needs += IntToText(rule.count.least);
-  }
-  if (needs.empty()) return u"no record has the keyword " + ReadWatch::Quoted(field0);
-  return ReadWatch::Quoted(field0) + u" with " + IntToText(f.Count()) +
-         u" fields is no record: it needs " + needs + u" fields";
-}
-
-}  // namespace
 
 void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
   Fields f;
   SplitFields(line, f);
   if (const RecordRule* rule = FindRule(f)) rule->apply(d, f);
-}
-
-void RecordReader::ParseWatched(TJGdata& d, std::u16string_view line, ReadWatch& watch) {
-  Fields f;
-  SplitFields(line, f);
-  f.watch = &watch;
-  const RecordRule* rule = FindRule(f);
-  if (rule == nullptr) {
-    // Empty and blank lines are passed over as nothing.
-    if (line.find_first_not_of(u" \t") != std::u16string_view::npos) watch.NoRecord(f, WhyNoRule(f));
-    return;
-  }
-  const bool dimensionOpen = d.w_DimFl;
-  const int entities = d.EntN;
-  try {
-    rule->apply(d, f);
-  } catch (const FloatOverflowError&) {
-    watch.Overflow(f);
-    throw;
-  }
-  // What the effect did otherwise than the line reads.
-  const int lastKind = d.EntN > entities ? d.EntNo[static_cast<std::size_t>(d.EntN - 1)].yn : 0;
-  switch (rule->watch) {
-    case Watch::None:
-      break;
-    case Watch::HexDigit:
-      watch.Digit(f, true, CutHexDigit(f[0]));
-      break;
-    case Watch::CcDigit:
-      watch.Digit(f, false, CutCcDigit(f[0]));
-      break;
-    case Watch::IndexPoint: {
-      const std::u16string_view number = CutHp(f[0]).number;
-      watch.IndexNumber(number, support_detail::StrToIntView(number), true);
-      break;
-    }
-    case Watch::IndexNumber:
-      watch.IndexNumber(CutHhp(f[0]), d.w_IPNo, false);
-      break;
-    case Watch::RGBValues:
-      watch.RGBValues(f, d.RGB.size());
-      break;
-    case Watch::FontCut:
-      if (f[0].size() - keyword::kFont.size() > kLongestFontName)
-        watch.FontCut(f[0].size() - keyword::kFont.size(),
-                      FontName(f[0].substr(keyword::kFont.size())).size());
-      break;
-    case Watch::SolidReduced:
-      if (lastKind != rule->stores.Highest()) watch.SolidReduced(f, lastKind);
-      break;
-    case Watch::DimensionLine:
-      if (dimensionOpen) watch.HoldDimensionLine();
-      break;
-    case Watch::Dimension:
-      if (lastKind == entity_kind::Dimension) watch.MadeDimension(d.EntSunLine);
-      break;
-  }
 }
 
 }  // namespace exchange_detail
@@ -682,171 +531,19 @@ void TJGdata::ParseLine(std::u16string_view line) {
   exchange_detail::RecordReader::Parse(*this, line);
 }
 
-namespace {
-
-// Below this size growing by doubling costs little.
-constexpr std::size_t kReserveFrom = 1 << 20;
-
-// Room for n elements beyond the count, rounded up to the growth rule's thousands, so that
-// the growth rule's resizes stay within it. Only a hint: room that cannot be had is not
-// taken, and the list grows as the records come.
-template <class T>
-void ReserveMore(std::vector<T>& list, int count, std::size_t n) {
-  const std::size_t want = exchange_detail::GrowthLength(static_cast<std::size_t>(count) + n);
-  if (want <= list.capacity()) return;
-  try {
-    list.reserve(want);
-  } catch (const std::bad_alloc&) {
-  }
-}
-
-using exchange_detail::DimensionStep;
-using exchange_detail::Fields;
-using exchange_detail::FindRule;
-using exchange_detail::RecordReader;
-using exchange_detail::RecordRule;
-using exchange_detail::TextKindOf;
-using exchange_detail::Watch;
-namespace keyword = exchange_detail::keyword;
-
-// What one line is to the rules, found without decoding it: the number of its fields,
-// counted as SplitFields counts them, and the start of field 0 as far as a keyword can
-// reach. Every character that can separate or quote is ASCII in every encoding read, and
-// nothing else is one, so the code units are looked at one by one as they stand; those
-// beyond ASCII become U+0080, which no keyword holds.
-struct LineShape {
-  static constexpr std::size_t kKeyLength = 8;  // longer than every keyword
-  char16_t key[kKeyLength] = {};
-  std::size_t keyLength = 0;
-  int fieldIndex = 0;
-  bool filled = false;  // the current field has a character
-  bool separating = true;
-
-  // Takes the next code unit of the line.
-  void Take(char16_t c) {
-    if (c > u'"') {
-      if (c == u'=') separating = false;
-      Keep(c);
-      return;
-    }
-    if (separating) {
-      if (c == u' ' || c == u'\t') {
-        if (filled && fieldIndex < Fields::kMaxFields - 1) {
-          ++fieldIndex;
-          filled = false;
-        }
-        return;
-      }
-      if (c == u'"') {
-        separating = false;
-        return;
-      }
-    }
-    if (c >= 0x20) Keep(c);
-  }
-  void Keep(char16_t c) {
-    if (fieldIndex == 0 && keyLength < kKeyLength) key[keyLength++] = c < 0x80 ? c : u'\x80';
-    filled = true;
-  }
-  const RecordRule* Rule() const {
-    return FindRule(std::u16string_view(key, keyLength),
-                    fieldIndex == 0 && !filled ? 0 : fieldIndex + 1);
-  }
-};
-
-// How many of each entity the file's lines can give: each line is judged by the rule that
-// takes it, with the one piece of state that decides a kind, whether a dimension is open
-// ("msg" until the next entity or group record). A folded "sl" record is counted for every
-// smaller solid it can become too. The counts can exceed what the load stores (a UTF-8 file
-// that turns out invalid stores nothing) but never fall short of it.
-struct RecordCounts {
-  std::array<std::size_t, entity_kind::kLast + 1> kinds{};
-  std::size_t entities = 0;
-  bool dimensionOpen = false;
-
-  void Count(const LineShape& line) {
-    const RecordRule* rule = line.Rule();
-    if (rule == nullptr) return;
-    if (rule->dimension != DimensionStep::Keep)
-      dimensionOpen = rule->dimension == DimensionStep::Open;
-    if (rule->stores.Empty()) return;
-    if (rule->watch == Watch::DimensionLine && dimensionOpen) return;  // held for the dimension
-    if (rule->watch == Watch::Dimension) {
-      const bool dimension =
-          dimensionOpen &&
-          TextKindOf(std::u16string_view(line.key, line.keyLength)) == keyword::kDimensionTextKind;
-      ++kinds[dimension ? entity_kind::Dimension : entity_kind::Text];
-    } else {
-      for (int k = entity_kind::kFirst; k <= entity_kind::kLast; ++k) {
-        if (rule->stores.Has(k)) ++kinds[static_cast<std::size_t>(k)];
-      }
-    }
-    ++entities;
-    dimensionOpen = false;
-  }
-
-  // Judges every line of units (unit(i) the i-th code unit, n of them), as DecodeLines cuts
-  // them: at CR, LF or CR LF (the empty line between CR and LF is no record), and up to a NUL.
-  template <class Unit>
-  void CountLines(std::size_t n, const Unit& unit) {
-    LineShape line;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char16_t c = unit(i);
-      if (c == u'\0') break;
-      if (c == u'\r' || c == u'\n') {
-        Count(line);
-        line = LineShape();
-      } else {
-        line.Take(c);
-      }
-    }
-    Count(line);
-  }
-};
-
-// A large file's lists would grow by doubling as the records come, holding the old and the
-// new storage at once at every step: for a file of the shortest records of the largest
-// entities (a dimension is 256 bytes for 17 bytes of file) that alone is fifty times the
-// file. So the lines are judged first, and each list gets its room at once, for the records
-// that can reach it and no more. Only a hint: room that cannot be had is not taken, and
-// unused room is never touched.
-void ReserveForFile(TJGdata& d, std::string_view bytes, bool dimensionOpen) {
-  RecordCounts counts;
-  counts.dimensionOpen = dimensionOpen;
-  const text_coding::Encoding encoding = text_coding::EncodingOf(bytes);
-  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
-  const auto* u = reinterpret_cast<const unsigned char*>(body.data());
-  if (encoding == text_coding::Encoding::Utf16LE || encoding == text_coding::Encoding::Utf16BE) {
-    const bool le = encoding == text_coding::Encoding::Utf16LE;
-    counts.CountLines(body.size() / 2, [u, le](std::size_t i) {
-      const unsigned lo = u[2 * i + (le ? 0 : 1)], hi = u[2 * i + (le ? 1 : 0)];
-      return static_cast<char16_t>(lo | (hi << 8));
-    });
-  } else {
-    counts.CountLines(body.size(), [u](std::size_t i) { return static_cast<char16_t>(u[i]); });
-  }
-  ReserveMore(d.EntNo, d.EntN, counts.entities);
-  ForEachKind([&](auto kind) {
-    using Row = decltype(kind);
-    ReserveMore(d.*Row::list, d.*Row::count, counts.kinds[Row::code]);
-  });
-}
-
-}  // namespace
-
 void TJGdata::ReadBytes(std::string_view bytes, exchange_detail::ReadWatch* watch) {
   // Set before the first line: an overflow that stops the load leaves it in place.
   MojiCode = text_coding::EncodingOf(bytes) == text_coding::Encoding::Utf8WithMark;
-  if (bytes.size() >= kReserveFrom) ReserveForFile(*this, bytes, w_DimFl);
+  exchange_detail::ReserveForLargeFile(*this, bytes, w_DimFl);
   if (watch == nullptr) {
     textfile::DecodeLines(bytes, [this](std::u16string_view line) { ParseLine(line); });
     return;
   }
   watch->StartFile(bytes);
-  const text_coding::Encoding encoding = textfile::DecodeLines(bytes, [&](std::u16string_view line) {
-    watch->StartLine(line);
-    exchange_detail::RecordReader::ParseWatched(*this, line, *watch);
+  const textfile::Decoded decoded = textfile::DecodeLines(bytes, [&](const textfile::Line& line) {
+    watch->StartLine(line.text, line.bytes);
+    watch->ParseLine(*this, line.text);
     watch->EndLine(*this);
   });
-  watch->EndFile(*this, bytes, encoding);
+  watch->EndFile(*this, bytes, decoded);
 }

@@ -189,17 +189,10 @@ template <> struct RecordFields<TJGdata> {
 template <class R>
 concept HasRecordFields = requires { RecordFields<std::remove_const_t<R>>::fields; };
 
-/// Calls f(row) for every row of R's table in order; row.name is the field's name and
-/// r.*row.member the field of a struct r.
-template <class R, class F>
-  requires HasRecordFields<R>
-constexpr void ForEachFieldRow(F&& f) {
-  std::apply([&](const auto&... row) { (f(row), ...); }, RecordFields<R>::fields);
-}
-
 /// Calls f(name, value) for every field of r in order, value being the member itself (const
 /// when r is): f may change it through a mutable r.
 template <HasRecordFields R, class F>
 constexpr void ForEachField(R& r, F&& f) {
-  ForEachFieldRow<std::remove_const_t<R>>([&](const auto& row) { f(row.name, r.*row.member); });
+  std::apply([&](const auto&... row) { (f(row.name, r.*row.member), ...); },
+             RecordFields<std::remove_const_t<R>>::fields);
 }

@@ -11,8 +11,8 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"
-#include "record_keywords.h"
-#include "reemission.h"
+#include "detail/record_keywords.h"
+#include "detail/reemission.h"
 
 namespace exchange_detail {
 namespace {
@@ -83,20 +83,27 @@ void SendSolidSteps(TJGdata& d, const TJwwEntAttr& att, int color, bool withWidt
 // What precedes each kind's attribute bits, by its stored struct (the kinds that share one
 // differ by the kind code).
 
-template <class R>
-requires std::is_same_v<R, TJwwEntLine> || std::is_same_v<R, TJwwEntCircle> ||
-    std::is_same_v<R, TJwwEntArc>
-void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
-  SendPlacing(d, r.att, o);
-  SendLineLook(d, r.att, o);
+void SendLineSteps(TJGdata& d, const TJwwEntAttr& att, const EntOverrides& o) {
+  SendPlacing(d, att, o);
+  SendLineLook(d, att, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntLine& r, const EntOverrides& o) {
+  SendLineSteps(d, r.att, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntCircle& r, const EntOverrides& o) {
+  SendLineSteps(d, r.att, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntArc& r, const EntOverrides& o) {
+  SendLineSteps(d, r.att, o);
 }
 void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntText& r, const EntOverrides& o) {
   SendPlacing(d, r.att, o);
   SendTextLook(d, r, o);
 }
-template <class R>
-requires std::is_same_v<R, TJwwEntPnt> || std::is_same_v<R, TJwwEntMark>
-void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntPnt& r, const EntOverrides& o) {
+  SendPointSteps(d, r.att, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntMark& r, const EntOverrides& o) {
   SendPointSteps(d, r.att, o);
 }
 /// Placing from the dimension, colour, line type and width from its line, the text steps
@@ -109,10 +116,13 @@ void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntDim& r, const EntOver
 void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSld2& r, const EntOverrides& o) {
   SendSolidSteps(d, r.att, r.Color, true, o);
 }
-template <class R>
-requires std::is_same_v<R, TJwwEntSld3> || std::is_same_v<R, TJwwEntSld4> ||
-    std::is_same_v<R, TJwwEntSldD>
-void SendSteps(TJGdata& d, entity_kind::Code, const R& r, const EntOverrides& o) {
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSld3& r, const EntOverrides& o) {
+  SendSolidSteps(d, r.att, r.Color, false, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSld4& r, const EntOverrides& o) {
+  SendSolidSteps(d, r.att, r.Color, false, o);
+}
+void SendSteps(TJGdata& d, entity_kind::Code, const TJwwEntSldD& r, const EntOverrides& o) {
   SendSolidSteps(d, r.att, r.Color, false, o);
 }
 void SendSteps(TJGdata& d, entity_kind::Code kind, const TJwwEntSldC& r, const EntOverrides& o) {

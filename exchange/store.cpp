@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "detail/default_attributes.h"
+#include "detail/growth_rule.h"
 #include "entity_kinds.h"
-#include "growth_rule.h"
 
 namespace {
 
@@ -44,16 +45,17 @@ void TJGdata::DataInit() {
   // RGB keeps its values.
   Zusun = false;
   AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
-  CurLGrp = 0;
-  CurLay = 0;
-  CurCol = 1;
-  CurLtp = 1;
-  CurWid = 0;
-  CurMjs = 1;
-  CurMjsW = 2.0;
-  CurMjsH = 2.0;
-  CurMjsD = 0.0;
-  CurMjsC = 1;
+  const exchange_detail::Attributes& a = exchange_detail::kDefaultAttributes;
+  CurLGrp = a.lgrp;
+  CurLay = a.lay;
+  CurCol = a.col;
+  CurLtp = a.ltp;
+  CurWid = a.wid;
+  CurMjs = a.mjs;
+  CurMjsW = a.mjsW;
+  CurMjsH = a.mjsH;
+  CurMjsD = a.mjsD;
+  CurMjsC = a.mjsC;
   CurFont.clear();
   IPoints.assign(100, TJwwIndPoint{});
   IPointN = 0;

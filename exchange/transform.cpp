@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "entity_kinds.h"
-#include "record_points.h"
+#include "detail/record_points.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "JwwGaibu.h"
+#include "detail/record_field_rows.h"
 #include "entity_kinds.h"
 #include "record_fields.h"
 #include "test_access.h"

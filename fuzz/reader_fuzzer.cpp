@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "checks.h"
-#include "platform.h"
+#include "detail/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_checks::ChooseCodePage();

@@ -19,7 +19,7 @@
 
 #include "checks.h"
 #include "entity_kinds.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "reemission_order.h"
 #include "temp_folder.h"
 #include "text_coding.h"

@@ -9,8 +9,8 @@
 
 #include "checks.h"
 #include "memory_controls.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "MyFunc.h"
 #include "commands.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "read_check.h"
 #include "text_coding.h"
 

@@ -7,7 +7,7 @@
 
 #include "MyFunc.h"
 #include "commands.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "text_coding.h"
 
 void AddCodePageOption(CLI::App& command) {

@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "compare.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "read_check.h"
 #include "record_json.h"
 

@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "entity_kinds.h"
 #include "extents.h"
-#include "platform.h"
+#include "detail/platform.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "MyFunc.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "read_check.h"
 
 std::string EncodingName(const text_coding::TextFileReading& reading) {

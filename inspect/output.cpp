@@ -10,7 +10,7 @@
 
 #include "console.h"
 #include "load.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "text_coding.h"
 
 // ---- Output
@@ -59,20 +59,9 @@ int Fail(std::string_view message) {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 void PutHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
   out += prefix;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
-}
-
-// The length of the UTF-8 sequence that a lead byte begins; 0 for a byte that begins none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += text_coding::HexDigit(value >> shift);
 }
 
 // Whether a character (its code point) could act on a terminal rather than be shown.
@@ -86,31 +75,19 @@ bool IsControl(char32_t c) {
 std::string TerminalText(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = SequenceLength(lead);
-    if (n == 0 || n > utf8.size() - i || !text_coding::IsValidUtf8(utf8.substr(i, n))) {
-      PutHex(out, "\\x", lead, 2);  // not UTF-8: the byte itself, for what it is
-      ++i;
-      continue;
-    }
-    // Only one- to three-byte characters can be controls: U+2069 is the last of them.
-    char32_t c = n == 1 ? lead : n == 2 ? lead & 0x1Fu : lead & 0x0Fu;
-    for (std::size_t k = 1; k < n && n <= 3; ++k) c = c << 6 | (utf8[i + k] & 0x3F);
-    if (n <= 3 && IsControl(c)) {
-      if (c == '\t') {
-        out += "\\t";
-      } else if (c < 0x80) {
-        PutHex(out, "\\x", c, 2);
-      } else {
-        PutHex(out, "\\u", c, 4);
-      }
+  text_coding::ForEachCodePoint(utf8, [&out](const text_coding::CodePoint& c) {
+    if (!c.valid) {
+      PutHex(out, "\\x", c.value, 2);  // not UTF-8: the byte itself, for what it is
+    } else if (!IsControl(c.value)) {
+      out.append(c.bytes);
+    } else if (c.value == '\t') {
+      out += "\\t";
+    } else if (c.value < 0x80) {
+      PutHex(out, "\\x", c.value, 2);
     } else {
-      out.append(utf8.substr(i, n));
+      PutHex(out, "\\u", c.value, 4);
     }
-    i += n;
-  }
+  });
   return out;
 }
 

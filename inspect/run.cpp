@@ -20,7 +20,7 @@
 #include "commands.h"
 #include "compare.h"
 #include "keys.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "process.h"
 #include "read_check.h"
 

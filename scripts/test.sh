@@ -64,6 +64,13 @@ step demo bash tests/demo/run.sh
 step fuzz bash scripts/fuzz.sh 60 all
 
 echo
+# Windows tests that passed only on a second try: Wine ended them at their start
+# (tests/wine_run.sh); every other test runs once.
+for retries in build/windows32/wine-retries.txt build/windows/wine-retries.txt; do
+  if [ -s "$retries" ]; then
+    echo "passed only on a second try ($(dirname "$retries")): $(tr '\n' ' ' <"$retries")"
+  fi
+done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "number_syntax.h"
-#include "platform.h"
+#include "detail/number_syntax.h"
+#include "detail/platform.h"
 #include "text_coding.h"
 
 // "浮動小数点数のオーバーフロー" in UTF-8, spelled as bytes so that no compiler's source

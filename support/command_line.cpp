@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
+#include "detail/platform.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "file_system.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/file_system.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 
 namespace platform {
 namespace {

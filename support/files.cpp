@@ -2,8 +2,8 @@
 // system operations of file_system.h.
 #include <string_view>
 
-#include "file_system.h"
-#include "platform.h"
+#include "detail/file_system.h"
+#include "detail/platform.h"
 
 namespace platform {
 

@@ -21,9 +21,9 @@
 #define PLATFORM_HAS_XATTR 1
 #endif
 
-#include "file_system.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/file_system.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "text_coding.h"
 
 namespace platform {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <utility>
 
-#include "file_system.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/file_system.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "text_coding.h"
 
 namespace platform {

@@ -57,6 +57,8 @@ std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t i, std::size_t si
 
 char32_t Utf8Value(const unsigned char* p, std::size_t n) {
   switch (n) {
+    case 1:
+      return p[0];
     case 2:
       return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
     case 3:
@@ -114,6 +116,21 @@ bool IsValidUtf8(std::string_view bytes) {
     if (i == size) return true;
     std::size_t n = Utf8SequenceAt(p, i, size, nullptr);
     if (n == 0) return false;
+    i += n;
+  }
+}
+
+void ForEachCodePoint(std::string_view utf8, CodePointFn each, void* context) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t n = Utf8SequenceAt(p, i, utf8.size(), nullptr);
+    if (n == 0) {
+      each(context, CodePoint{p[i], utf8.substr(i, 1), false});
+      ++i;
+      continue;
+    }
+    each(context, CodePoint{Utf8Value(p + i, n), utf8.substr(i, n), true});
     i += n;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace text_coding {
 
@@ -33,6 +34,32 @@ constexpr std::u16string_view CutKeepingPairs(std::u16string_view text, std::siz
 /// True when bytes are well-formed UTF-8 (no overlong forms, surrogates, values above
 /// U+10FFFF or truncated sequences); true for no bytes.
 bool IsValidUtf8(std::string_view bytes);
+
+/// One step of a walk over UTF-8 bytes: a well-formed character, its code point and its
+/// bytes, or a byte that begins none (valid false, value the byte).
+struct CodePoint {
+  char32_t value;
+  std::string_view bytes;
+  bool valid;
+};
+
+using CodePointFn = void (*)(void* context, const CodePoint& c);
+
+/// Hands every character of utf8 to each in order; a byte that begins no well-formed
+/// sequence (a stray continuation byte, an overlong form, a truncated sequence) is handed
+/// alone as not valid, and the walk goes on with the byte after it.
+void ForEachCodePoint(std::string_view utf8, CodePointFn each, void* context);
+
+template <class F>
+void ForEachCodePoint(std::string_view utf8, F&& each) {
+  using Fn = std::remove_reference_t<F>;
+  ForEachCodePoint(
+      utf8, [](void* c, const CodePoint& point) { (*static_cast<Fn*>(c))(point); },
+      const_cast<void*>(static_cast<const void*>(&each)));
+}
+
+/// The upper-case hexadecimal digit of n's lowest four bits (10 -> 'A').
+constexpr char HexDigit(unsigned n) { return "0123456789ABCDEF"[n & 15U]; }
 
 /// Appends the UTF-16 text of UTF-8 bytes to out; each maximal invalid subsequence
 /// becomes one U+FFFD ("a\xC3(b" gives u"a\xFFFD(b").

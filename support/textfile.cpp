@@ -1,9 +1,10 @@
-#include "textfile.h"
+#include "detail/textfile.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -17,7 +18,6 @@ namespace {
 using text_coding::IsHighSurrogate;
 using text_coding::IsLowSurrogate;
 using text_coding::IsSurrogate;
-using text_coding::kReplacement;
 
 // True when some byte of the word is CR or LF (the classic "has a zero byte" test applied
 // to the word with each of them cancelled out).
@@ -27,112 +27,118 @@ bool HasLineBreak(std::uint64_t word) {
   return (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
 }
 
-// Hands the lines of an 8-bit text (already cut at its NUL) to sink; lines without bytes
-// above 0x7F are widened directly, others go through decode(line, buffer).
-template <class DecodeFn>
-void SplitByteLines(const unsigned char* p, std::size_t size, LineSinkFn sink, void* context,
-                    DecodeFn&& decode) {
-  std::u16string line;
+}  // namespace
+
+Units::Units(std::string_view body, Encoding encoding)
+    : p_(reinterpret_cast<const unsigned char*>(body.data())),
+      bodySize_(body.size()),
+      width_(encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1),
+      bigEndian_(encoding == Encoding::Utf16BE) {
+  if (width_ == 1) {
+    const std::size_t nul = body.find('\0');
+    whole_ = end_ = std::min(nul, body.size());
+    if (nul != std::string_view::npos) nulAt_ = nul;
+    return;
+  }
+  const std::size_t units = body.size() / 2;
+  std::size_t i = 0;
+  while (i < units && (p_[2 * i] | p_[2 * i + 1]) != 0) ++i;
+  whole_ = end_ = i;
+  if (i < units) {
+    nulAt_ = 2 * i;
+  } else if (body.size() % 2 != 0) {
+    ++end_;  // the odd byte's U+FFFD
+  }
+}
+
+std::string_view Units::BytesOf(std::size_t begin, std::size_t end) const {
+  const std::size_t from = std::min(begin * width_, bodySize_), to = std::min(end * width_, bodySize_);
+  return {reinterpret_cast<const char*>(p_) + from, to - from};
+}
+
+bool Units::NulBeginsLine() const {
+  if (nulAt_ == std::string_view::npos) return false;
+  if (whole_ == 0) return true;
+  const char16_t before = (*this)[whole_ - 1];
+  return before == u'\r' || before == u'\n';
+}
+
+void WalkLines(const Units& units, LineSpanFn span, void* context) {
+  const std::size_t size = units.Size();
   std::size_t start = 0;
-  while (start < size) {
-    // Find the end of the line, eight bytes at a time while there is no break among them.
-    std::size_t i = start;
-    std::uint64_t high = 0;
-    while (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (HasLineBreak(word)) break;
-      high |= word;
-      i += 8;
+  if (units.Bytes8()) {
+    const unsigned char* p = units.Data();
+    while (start < size) {
+      // Find the end of the line, eight bytes at a time while there is no break among them.
+      std::size_t i = start;
+      std::uint64_t high = 0;
+      while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (HasLineBreak(word)) break;
+        high |= word;
+        i += 8;
+      }
+      while (i < size && p[i] != '\r' && p[i] != '\n') high |= p[i++];
+      span(context, start, i, (high & 0x8080808080808080u) == 0);
+      if (i + 1 < size && p[i] == '\r' && p[i + 1] == '\n') ++i;
+      start = i + 1;
     }
-    while (i < size && p[i] != '\r' && p[i] != '\n') high |= p[i++];
-    const std::size_t n = i - start;
-    if (high & 0x8080808080808080u) {
-      line.clear();
-      decode(std::string_view(reinterpret_cast<const char*>(p + start), n), line);
-      sink(context, line);
-    } else {
+    return;
+  }
+  while (start < size) {
+    std::size_t i = start;
+    while (i < size && units[i] != u'\r' && units[i] != u'\n') ++i;
+    span(context, start, i, false);
+    if (i + 1 < size && units[i] == u'\r' && units[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+}
+
+Decoded DecodeLines(std::string_view bytes, LineFn sink, void* context) {
+  Decoded decoded;
+  decoded.encoding = text_coding::EncodingOf(bytes);
+  const std::string_view body = bytes.substr(text_coding::MarkLength(decoded.encoding));
+  if (decoded.encoding == Encoding::Utf8WithMark && !text_coding::IsValidUtf8(body)) {
+    return decoded;  // strict: no text at all
+  }
+  const Units units(body, decoded.encoding);
+  decoded.nulAt = units.NulAt();
+  decoded.nulBeginsLine = units.NulBeginsLine();
+  std::optional<platform::AnsiCodec> codec;
+  if (decoded.encoding == Encoding::Ansi) codec.emplace();
+  std::u16string line;
+  WalkLines(units, [&](std::size_t begin, std::size_t end, bool ascii) {
+    const std::size_t n = end - begin;
+    const std::string_view raw = units.BytesOf(begin, end);
+    if (!units.Bytes8()) {
+      line.resize(n);
+      constexpr bool kHostLittle = std::endian::native == std::endian::little;
+      const bool little = decoded.encoding == Encoding::Utf16LE;
+      if (little == kHostLittle && raw.size() == 2 * n) {
+        std::memcpy(line.data(), raw.data(), 2 * n);
+      } else {
+        for (std::size_t k = 0; k < n; ++k) line[k] = units[begin + k];
+      }
+      sink(context, Line{line, raw});
+    } else if (ascii) {
       // Plain ASCII: widened into the reused buffer, which only ever grows.
       if (line.size() < n) line.resize(n);
       char16_t* d = line.data();
-      for (std::size_t k = 0; k < n; ++k) d[k] = p[start + k];
-      sink(context, std::u16string_view(line.data(), n));
-    }
-    if (i < size && p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-}
-
-void DecodeUtf16Lines(const unsigned char* p, std::size_t size, bool bigEndian, LineSinkFn sink,
-                      void* context) {
-  const std::size_t units = size / 2;
-  const bool oddByte = size % 2 != 0;
-  auto unitAt = [&](std::size_t k) -> char16_t {
-    return bigEndian ? char16_t((p[2 * k] << 8) | p[2 * k + 1])
-                     : char16_t(p[2 * k] | (p[2 * k + 1] << 8));
-  };
-  // The text ends at the first NUL code unit; without one an odd last byte adds U+FFFD.
-  std::size_t end = 0;
-  while (end < units && unitAt(end) != 0) ++end;
-  const bool replacementAtEnd = end == units && oddByte;
-
-  std::u16string line;
-  std::size_t start = 0;
-  while (start < end || (start == end && replacementAtEnd)) {
-    std::size_t i = start;
-    while (i < end) {
-      char16_t c = unitAt(i);
-      if (c == u'\r' || c == u'\n') break;
-      ++i;
-    }
-    line.resize(i - start);
-    constexpr bool kHostLittle = std::endian::native == std::endian::little;
-    if (!bigEndian == kHostLittle) {
-      std::memcpy(line.data(), p + 2 * start, 2 * (i - start));
+      const unsigned char* s = units.Data() + begin;
+      for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+      sink(context, Line{std::u16string_view(line.data(), n), raw});
     } else {
-      for (std::size_t k = start; k < i; ++k) line[k - start] = unitAt(k);
+      line.clear();
+      if (codec) {
+        codec->Decode(raw, line);
+      } else {
+        text_coding::AppendUtf16FromUtf8(raw, line);
+      }
+      sink(context, Line{line, raw});
     }
-    if (i == end) {
-      // The last line: the odd byte's U+FFFD belongs to it.
-      if (replacementAtEnd) line.push_back(kReplacement);
-      sink(context, line);
-      return;
-    }
-    sink(context, line);
-    if (unitAt(i) == u'\r' && i + 1 < end && unitAt(i + 1) == u'\n') ++i;
-    start = i + 1;
-  }
-}
-
-}  // namespace
-
-Encoding DecodeLines(std::string_view bytes, LineSinkFn sink, void* context) {
-  const Encoding encoding = text_coding::EncodingOf(bytes);
-  const std::string_view body = bytes.substr(text_coding::MarkLength(encoding));
-  const auto* p = reinterpret_cast<const unsigned char*>(body.data());
-  switch (encoding) {
-    case Encoding::Utf8WithMark: {
-      if (!text_coding::IsValidUtf8(body)) return encoding;  // strict: no text at all
-      SplitByteLines(p, std::min(body.find('\0'), body.size()), sink, context,
-                     [](std::string_view line, std::u16string& out) {
-                       text_coding::AppendUtf16FromUtf8(line, out);
-                     });
-      break;
-    }
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE:
-      DecodeUtf16Lines(p, body.size(), encoding == Encoding::Utf16BE, sink, context);
-      break;
-    case Encoding::Ansi: {
-      platform::AnsiCodec codec;
-      SplitByteLines(p, std::min(body.find('\0'), body.size()), sink, context,
-                     [&codec](std::string_view line, std::u16string& out) {
-                       codec.Decode(line, out);
-                     });
-      break;
-    }
-  }
-  return encoding;
+  });
+  return decoded;
 }
 
 // The bytes the ANSI codec gives for each character met so far, in pages of 256
@@ -334,7 +340,8 @@ namespace text_coding {
 
 TextFileReading HowTextFileReads(std::string_view bytes) {
   TextFileReading reading;
-  reading.encoding = textfile::DecodeLines(bytes, [&reading](std::u16string_view) { ++reading.lines; });
+  reading.encoding =
+      textfile::DecodeLines(bytes, [&reading](std::u16string_view) { ++reading.lines; }).encoding;
   switch (reading.encoding) {
     case Encoding::Utf8WithMark:
       reading.codePage = 65001;

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "MyFunc.h"
-#include "platform.h"
-#include "textfile.h"
+#include "detail/platform.h"
+#include "text_coding.h"
 
 TForm1* Form1 = nullptr;
 
@@ -22,14 +22,7 @@ bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // what() of a standard error is narrow text; ours is UTF-8. Invalid UTF-8 gives "".
 std::u16string Widen(std::string_view narrow) {
-  std::string bytes = "\xEF\xBB\xBF";
-  bytes += narrow;
-  std::u16string text;
-  textfile::DecodeLines(bytes, [&text](std::u16string_view line) {
-    if (!text.empty()) text += u' ';
-    text += line;
-  });
-  return text;
+  return text_coding::IsValidUtf8(narrow) ? text_coding::Utf16(narrow) : std::u16string();
 }
 
 }  // namespace

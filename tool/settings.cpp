@@ -9,10 +9,10 @@
 
 #include "MyFunc.h"
 #include "Unit1.h"
-#include "number_syntax.h"
-#include "platform.h"
+#include "detail/number_syntax.h"
+#include "detail/platform.h"
 #include "text_coding.h"
-#include "textfile.h"
+#include "detail/textfile.h"
 
 namespace {
 constexpr int kDefaultLeft = 50;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "JwwGaibu.h"
-#include "reemission.h"
+#include "detail/reemission.h"
 
 struct TJGdataTestAccess {
   // The reader.

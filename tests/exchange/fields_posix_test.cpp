@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "fields.h"
+#include "detail/fields.h"
 #include "test_access.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "read_check.h"
 #include "temp_folder.h"
 #include "whole_files.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "detail/growth_rule.h"
+#include "detail/platform.h"
 #include "temp_folder.h"
 #include "test_access.h"
 #include "whole_files.h"
@@ -684,6 +685,33 @@ TEST(Reader, LargeFileGivesEachListItsRoomOnce) {
     SCOPED_TRACE(c.list);
     EXPECT_EQ(c.count(d), c.count_want);
     EXPECT_EQ(c.room(d), c.room_want);
+  }
+}
+
+TEST(Reader, CountingPassCutsFieldsAsTheSplitterDoes) {
+  // The pass before a large load counts fields on the file's bytes as they stand, most lines
+  // eight bytes at a time: for each line, a file of nothing else gets room for exactly the
+  // entities that it stores, whatever its blanks, tabs, quotes or control characters.
+  const std::string_view lines[] = {
+      "ci 0 0 1", "ci 0 0 1 ", " ci\t0  0\t\t1", "ci 0 0 1 0 1 1 0", "ci 0 0 1 0 1 1 0   ",
+      "0 0 1 1", "0 0 1 1 5", "\t0 0 1 1\t", "ch 0 0 1 0 \"t u", "ch 0 0 1 0 t\x01 u",
+      "ci\x01 0 0 1", "pt 0 0 1 0 1", "\t", "", "cixyzabcdefg 0 0 1", "\x82\xA0 0 0 1",
+      "12345678 1234567 0 0", "file=a b c d",
+  };
+  for (const std::string_view line : lines) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line)));
+    std::string file;
+    while (file.size() < (std::size_t{1} << 20)) {
+      file += line;
+      file += "\r\n";
+    }
+    TJGdata d;
+    const std::size_t before = d.EntNo.capacity();
+    Access::ReadBytes(d, file);
+    EXPECT_EQ(d.EntNo.capacity(), std::max(before, exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntN))));
+    EXPECT_EQ(d.EntCirc.capacity(), exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntCircN)));
+    EXPECT_EQ(d.EntArc.capacity(), exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntArcN)));
+    EXPECT_EQ(d.EntLine.capacity(), exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntLineN)));
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "temp_folder.h"
 #include "whole_files.h"
 

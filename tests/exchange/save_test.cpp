@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "temp_folder.h"
 #include "whole_files.h"
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "detail/record_field_rows.h"
 #include "entity_kinds.h"
 #include "record_fields.h"
 #include "test_access.h"

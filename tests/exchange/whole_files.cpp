@@ -1,6 +1,6 @@
 #include "whole_files.h"
 
-#include "platform.h"
+#include "detail/platform.h"
 
 namespace exchange_test {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "platform.h"
+#include "detail/platform.h"
 #include "temp_folder.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "JwwGaibu.h"
 #include "harness.h"
-#include "platform_testing.h"
+#include "detail/platform_testing.h"
 #include "test_access.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "detail/record_field_rows.h"
 #include "record_fields.h"
 
 namespace {

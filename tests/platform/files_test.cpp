@@ -6,8 +6,8 @@
 #include <string>
 
 #include "MyFunc.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

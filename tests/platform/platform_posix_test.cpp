@@ -21,11 +21,11 @@
 #include <unistd.h>
 
 #include "MyFunc.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "special_files.h"
 #include "temp_folder.h"
-#include "textfile.h"
+#include "detail/textfile.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "MyFunc.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "special_files.h"
 #include "temp_folder.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "textfile.h"
+#include "detail/platform.h"
+#include "detail/textfile.h"
 
 using namespace std::string_view_literals;
 using Lines = std::vector<std::u16string>;
@@ -19,7 +19,8 @@ namespace {
 Lines Decode(std::string_view bytes, Encoding* encoding = nullptr) {
   Lines lines;
   Encoding e =
-      textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); });
+      textfile::DecodeLines(bytes, [&](std::u16string_view line) { lines.emplace_back(line); })
+          .encoding;
   if (encoding) *encoding = e;
   return lines;
 }
@@ -227,6 +228,48 @@ TEST(DecodeLines, AnsiCodePage) {
       break;
     default:
       GTEST_SKIP() << "code page " << platform::AnsiCodePage();
+  }
+}
+
+TEST(DecodeLines, LineBytesAndNul) {
+  // Each line comes with its bytes in the file (without the break); the NUL that ends the
+  // text is found once, with whether it begins a line. The walker's counting mode, which
+  // decodes nothing, cuts the same lines.
+  struct Case {
+    std::string_view bytes;
+    std::vector<std::string_view> lineBytes;
+    std::size_t nulAt;  // in the body, after the mark
+    bool nulBeginsLine;
+  };
+  constexpr std::size_t kNone = std::string_view::npos;
+  const Case cases[] = {
+      {"ab\r\ncd"sv, {"ab"sv, "cd"sv}, kNone, false},
+      {"a\n\rb"sv, {"a"sv, ""sv, "b"sv}, kNone, false},
+      // A NUL in a line, and one that begins a line.
+      {"ab\0c"sv, {"ab"sv}, 2, false},
+      {"ab\r\n\0c"sv, {"ab"sv}, 4, true},
+      {"\0"sv, {}, 0, true},
+      // UTF-8 after the mark: the bytes as they stand.
+      {"\xEF\xBB\xBF\xE3\x81\x82\r\nb\0"sv, {"\xE3\x81\x82"sv, "b"sv}, 6, false},
+      // UTF-16: two bytes a unit; the NUL is a whole zero unit; an odd last byte belongs to
+      // the last line.
+      {"\xFF\xFE" "a\0\r\0b\0"sv, {"a\0"sv, "b\0"sv}, kNone, false},
+      {"\xFF\xFE" "a\0\n\0\0\0b\0"sv, {"a\0"sv}, 4, true},
+      {"\xFE\xFF\0a\0"sv, {"\0a\0"sv}, kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    std::vector<std::string_view> got;
+    const textfile::Decoded decoded =
+        textfile::DecodeLines(c.bytes, [&](const textfile::Line& line) { got.push_back(line.bytes); });
+    EXPECT_EQ(got, c.lineBytes);
+    EXPECT_EQ(decoded.nulAt, c.nulAt);
+    EXPECT_EQ(decoded.nulBeginsLine, c.nulBeginsLine);
+    const Encoding encoding = text_coding::EncodingOf(c.bytes);
+    const textfile::Units units(c.bytes.substr(text_coding::MarkLength(encoding)), encoding);
+    std::size_t spans = 0;
+    textfile::WalkLines(units, [&](std::size_t, std::size_t, bool) { ++spans; });
+    EXPECT_EQ(spans, c.lineBytes.size());
   }
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "special_files.h"
 #include "temp_folder.h"
 

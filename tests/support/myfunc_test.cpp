@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "number_syntax.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/number_syntax.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 
 namespace {
 

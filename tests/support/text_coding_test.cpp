@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MyFunc.h"
 
@@ -88,6 +89,45 @@ TEST(TextCoding, InvalidUtf8) {
     std::u16string appended = u"a";
     text_coding::AppendUtf16FromUtf8(c.bytes, appended);
     EXPECT_EQ(appended, u"a" + std::u16string(c.text));
+  }
+}
+
+TEST(TextCoding, ForEachCodePoint) {
+  // Each character with its code point and bytes; a byte that begins no well-formed
+  // sequence comes alone, and the walk goes on with the next byte.
+  struct Step {
+    char32_t value;
+    std::string_view bytes;
+    bool valid;
+  };
+  struct Case {
+    std::string_view in;
+    std::vector<Step> want;
+  };
+  using namespace std::string_view_literals;
+  const Case cases[] = {
+      {""sv, {}},
+      {"a\t"sv, {{U'a', "a"sv, true}, {U'\t', "\t"sv, true}}},
+      {"\xC3\xA9\xE2\x81\xA6\xF0\x9F\x98\x80"sv,
+       {{0xE9, "\xC3\xA9"sv, true}, {0x2066, "\xE2\x81\xA6"sv, true},
+        {0x1F600, "\xF0\x9F\x98\x80"sv, true}}},
+      // Invalid: a stray continuation byte, an overlong form, a truncated sequence.
+      {"\x80"sv, {{0x80, "\x80"sv, false}}},
+      {"\xC0\xAF"sv, {{0xC0, "\xC0"sv, false}, {0xAF, "\xAF"sv, false}}},
+      {"\xE2\x81"sv, {{0xE2, "\xE2"sv, false}, {0x81, "\x81"sv, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    std::vector<Step> got;
+    text_coding::ForEachCodePoint(c.in, [&got](const text_coding::CodePoint& p) {
+      got.push_back({p.value, p.bytes, p.valid});
+    });
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].value, c.want[i].value);
+      EXPECT_EQ(got[i].bytes, c.want[i].bytes);
+      EXPECT_EQ(got[i].valid, c.want[i].valid);
+    }
   }
 }
 

@@ -8,8 +8,8 @@
 
 #include "Unit1.h"
 #include "memory_controls.h"
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "tool_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "memory_controls.h"
-#include "platform_testing.h"
+#include "detail/platform_testing.h"
 #include "tool_folder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
-#include "platform_testing.h"
+#include "detail/platform.h"
+#include "detail/platform_testing.h"
 #include "temp_folder.h"
 
 class ToolFolderTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "detail/platform.h"
 
 namespace platform::detail {
 

@@ -11,6 +11,31 @@ namespace exchange_detail {
 
 class ReadWatch;
 
+/// The field rules, written once for SplitFields and the pass that counts the records before
+/// a load: what one code unit of a line does, the units taken in order. Every unit that can
+/// separate or quote is ASCII, so code units can be judged as they stand in the file.
+class FieldRule {
+public:
+  enum Step { Keep, Drop, Separate };
+  Step Take(char16_t c) {
+    if (c > u'"') {                       // the common case: letters, digits, every non-ASCII unit
+      if (c == u'=') separating_ = false;  // kept, and takes the rest of the line
+      return Keep;
+    }
+    if (separating_) {
+      if (c == u' ' || c == u'\t') return Separate;
+      if (c == u'"') {
+        separating_ = false;
+        return Drop;
+      }
+    }
+    return c < 0x20 ? Drop : Keep;  // control characters, and tabs inside a quote
+  }
+
+private:
+  bool separating_ = true;
+};
+
 /// The fields of one line. Holds its text itself, so it lives on the stack for the
 /// length of one line: lines up to kInline code units need no heap memory, and nothing
 /// is initialised beyond what the line fills.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "MyFunc.h"
-#include "number_syntax.h"
+#include "detail/number_syntax.h"
 
 namespace exchange_detail {
 

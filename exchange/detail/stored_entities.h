@@ -22,7 +22,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
-#include "growth_rule.h"
+#include "detail/growth_rule.h"
 
 namespace exchange_detail {
 

@@ -11,6 +11,7 @@
 
 #include "JwwGaibu.h"
 #include "read_check.h"
+#include "detail/textfile.h"
 #include "text_coding.h"
 
 namespace exchange_detail {
@@ -31,13 +32,16 @@ public:
   // Before the first line: the file's bytes, for the lines of a file without a byte-order
   // mark whose bytes the code page in force does not hold.
   void StartFile(std::string_view bytes);
-  // The line being read, counted from 1.
-  void StartLine(std::u16string_view text);
+  // The line being read, counted from 1: its text and its bytes in the file.
+  void StartLine(std::u16string_view text, std::string_view bytes);
+  // The line's record read as the reader reads it, with what it passes over, reads as 0,
+  // drops or changes (read_parse.cpp).
+  void ParseLine(TJGdata& d, std::u16string_view line);
   // After the line's record: what a later line decides about earlier ones (the pending
   // dimension line, attribute bits waiting for an entity).
   void EndLine(const TJGdata& d);
   // After the last line: what the text held that was never read, and what still waits.
-  void EndFile(const TJGdata& d, std::string_view bytes, text_coding::Encoding encoding);
+  void EndFile(const TJGdata& d, std::string_view bytes, const textfile::Decoded& decoded);
 
   // The reader's hooks, each on the line being read.
   /// Field k read as a real (or an integer), as the reader reads it; a value read as 0 is
@@ -83,14 +87,8 @@ private:
   std::vector<int> reported_;  // fields of this line already reported
   int lastField_ = -1;         // the field last about to be read as a real
 
-  // The bytes of line n of a file without a byte-order mark, for n from line to line on.
-  std::string_view AnsiLine(int n);
-  // A file without a byte-order mark: its bytes up to a NUL, the code page they are read in
-  // (0 for a file with a mark), and where line ansiLine_ begins.
-  std::string_view ansiBytes_;
+  // The code page the lines are read in: 0 for a file with a byte-order mark.
   unsigned codePage_ = 0;
-  std::size_t ansiAt_ = 0;
-  int ansiLine_ = 1;
 
   // A bare line record held for a dimension since the last "msg", or 0.
   int heldLine_ = 0;
