@@ -18,6 +18,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "extents.h"
 #include "record_fields.h"
 #include "text_coding.h"
 
@@ -771,6 +772,13 @@ int EXCHANGE_CALL exchange_IPoints(exchange_data* h, exchange_indpoint** out, in
 int EXCHANGE_CALL exchange_t_PLine(exchange_data* h, exchange_pline** out, int32_t* count) {
   return WholeArray(h, out, count, h ? h->jg.t_PLine.size() : 0,
                     h ? h->jg.t_PLine.data() : nullptr);
+}
+
+int EXCHANGE_CALL exchange_Extents(exchange_data* h, double* x1, double* y1, double* x2, double* y2) {
+  return Guard(h, [&](TJGdata& jg) {
+    const BoundingBox box = Extents(jg);
+    *Need(x1, "x1") = box.x1, *Need(y1, "y1") = box.y1, *Need(x2, "x2") = box.x2, *Need(y2, "y2") = box.y2;
+  });
 }
 
 // Every command: its C parameters, and the C++ call it makes.

@@ -253,6 +253,11 @@ EXCHANGE_API int EXCHANGE_CALL exchange_put_dimension(exchange_data* h, int32_t 
                                                       const exchange_dimension* e);
 EXCHANGE_API int EXCHANGE_CALL exchange_put_block(exchange_data* h, int32_t index, const exchange_block* e);
 
+/** Extents (extents.h): the bounding box of every stored entity as it is drawn (arcs and
+ *  curved solids by the part of the ellipse they cover, texts by their frame). Empty when the
+ *  store holds nothing with finite coordinates: then *x1 > *x2 (infinities). */
+EXCHANGE_API int EXCHANGE_CALL exchange_Extents(exchange_data* h, double* x1, double* y1, double* x2, double* y2);
+
 /* ---- Output commands: TJGdata::S_..., one for one, the same arguments -------------------
  * Each appends its lines to the output buffer as the C++ command does; see its comment in
  * JwwGaibu.h. S_Attr has two C forms: exchange_S_Attr(bits) and exchange_S_Attr5(five

@@ -250,6 +250,12 @@ int main(int argc, char** argv) {
   errors();
   check(exchange_create(&h), "create");
   check(exchange_OpenTempFile(h, argv[1]), "OpenTempFile");
+  {
+    double x1, y1, x2, y2;
+    check(exchange_Extents(h, &x1, &y1, &x2, &y2), "Extents");
+    if (!(x1 == 0 && y1 == 0 && x2 == 100 && y2 == 100)) /* the points at 0 0 and 100 100 */
+      fprintf(stderr, "Extents %g %g %g %g\n", x1, y1, x2, y2), ++failures;
+  }
   for (kind = 1; kind <= 15; ++kind) {
     check(exchange_count(h, kind, &n), "count");
     if (n == 0) fprintf(stderr, "the fixture has no entity of kind %d\n", (int)kind), ++failures;
