@@ -25,13 +25,14 @@
 #define EXCHANGE_CALL
 #endif
 
+/* EXCHANGE_C_STATIC: the functions are compiled into the program itself, not taken from the DLL. */
 #if defined(EXCHANGE_C_BUILD)
 #if defined(_WIN32)
 #define EXCHANGE_API __declspec(dllexport)
 #else
 #define EXCHANGE_API __attribute__((visibility("default")))
 #endif
-#elif defined(_WIN32)
+#elif defined(_WIN32) && !defined(EXCHANGE_C_STATIC)
 #define EXCHANGE_API __declspec(dllimport)
 #else
 #define EXCHANGE_API
