@@ -690,10 +690,13 @@ int EXCHANGE_CALL exchange_EntNo(exchange_data* h, exchange_entno** out, int32_t
   });
 }
 
+// C is a type name, which takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define EXCHANGE_ARRAY(Kind, Member, C)                                            \
   int EXCHANGE_CALL exchange_##Member(exchange_data* h, C** out, int32_t* count) { \
     return Array<EntityKind<entity_kind::Kind>>(h, out, count);                    \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 EXCHANGE_ARRAY(Line, EntLine, exchange_line)
 EXCHANGE_ARRAY(Circle, EntCirc, exchange_circle)
 EXCHANGE_ARRAY(Arc, EntArc, exchange_arc)
@@ -774,10 +777,12 @@ int EXCHANGE_CALL exchange_t_PLine(exchange_data* h, exchange_pline** out, int32
                     h ? h->jg.t_PLine.data() : nullptr);
 }
 
-int EXCHANGE_CALL exchange_Extents(exchange_data* h, double* x1, double* y1, double* x2, double* y2) {
+int EXCHANGE_CALL exchange_Extents(exchange_data* h, double* x1, double* y1, double* x2,
+                                   double* y2) {
   return Guard(h, [&](TJGdata& jg) {
     const BoundingBox box = Extents(jg);
-    *Need(x1, "x1") = box.x1, *Need(y1, "y1") = box.y1, *Need(x2, "x2") = box.x2, *Need(y2, "y2") = box.y2;
+    *Need(x1, "x1") = box.x1, *Need(y1, "y1") = box.y1, *Need(x2, "x2") = box.x2,
+              *Need(y2, "y2") = box.y2;
   });
 }
 
