@@ -111,7 +111,8 @@ EXCHANGE_API int EXCHANGE_CALL exchange_get_int(exchange_data* h, const char* na
 EXCHANGE_API int EXCHANGE_CALL exchange_set_int(exchange_data* h, const char* name, int32_t value);
 EXCHANGE_API int EXCHANGE_CALL exchange_get_real(exchange_data* h, const char* name, double* out);
 EXCHANGE_API int EXCHANGE_CALL exchange_set_real(exchange_data* h, const char* name, double value);
-/** The string stays valid until the next exchange_get_string(_at) on the handle. */
+/** The string stays valid until the next exchange_get_string(_at) on the handle, or until the
+ *  value changes. */
 EXCHANGE_API int EXCHANGE_CALL exchange_get_string(exchange_data* h, const char* name,
                                                    exchange_string* out);
 EXCHANGE_API int EXCHANGE_CALL exchange_set_string(exchange_data* h, const char* name,
