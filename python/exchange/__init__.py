@@ -24,6 +24,7 @@ dimensions and blocks, Python copies. A failure raises ExchangeError with the li
 message.
 """
 import ctypes
+import inspect
 import os
 import sys
 
@@ -57,7 +58,11 @@ def _find_library():
 
 # On 32-bit Windows the functions are __stdcall.
 _loader = ctypes.WinDLL if os.name == "nt" and ctypes.sizeof(ctypes.c_void_p) == 4 else ctypes.CDLL
-library = _loader(_find_library())
+try:
+    library = _loader(_find_library())
+except OSError as e:
+    raise ImportError("the exchange library was not found (%s): put libexchange.so or exchange.dll "
+                      "beside the module, or name it in EXCHANGE_LIBRARY" % e) from e
 
 _i, _d, _s, _p = ctypes.c_int32, ctypes.c_double, ctypes.c_char_p, ctypes.c_void_p
 
@@ -184,25 +189,36 @@ def use_code_page(code_page):
     _check(library.exchange_use_code_page(code_page))
 
 
-# The commands: name and argument types ("i" integer, "d" real, "s" string), as in C++.
+# The commands: each argument as name:type (i integer, d real, s string), in the C++ order.
 _COMMANDS = {
-    "DataInit": "", "StopJwwGaibu": "", "SendMem": "s",
-    "S_Init": "", "S_Comment": "s", "S_Area": "", "S_Attr5": "iiiii",
-    "S_PLineStart": "", "S_PLineEnd": "", "S_PLine": "", "S_PLineReset": "", "S_PLineSet": "dddd",
-    "S_EntAll": "iiiiiiii", "S_EntAllp": "iiiiiiii",
+    "DataInit": "", "StopJwwGaibu": "", "SendMem": "s:s",
+    "S_Init": "", "S_Comment": "s:s", "S_Area": "", "S_Attr5": "at1:i at2:i at3:i at4:i at5:i",
+    "S_PLineStart": "", "S_PLineEnd": "", "S_PLine": "", "S_PLineReset": "",
+    "S_PLineSet": "px1:d py1:d px2:d py2:d",
+    "S_EntAll": "a1:i a2:i a3:i a4:i a5:i a6:i a7:i a8:i",
+    "S_EntAllp": "a1:i a2:i a3:i a4:i a5:i a6:i a7:i a8:i",
 }
+_ROUND = "x:d y:d r:d h:d ka:d sa:d da:d "
 # The output and building commands of the same arguments: S_name and A_name.
 for _name, _args in {
-        "LGrp": "i", "Lay": "i", "Col": "ii", "Ltp": "ii", "Wid": "i", "Mjs": "idddii", "Mbs": "i",
-        "Font": "s", "PCol": "ii", "SCol": "i", "SColRGB": "iii", "Attr": "i", "Line": "dddd",
-        "Ten": "dd", "Mark": "ddddi", "Circle": "ddd", "Arc": "ddddddd", "Text": "idddds",
-        "Dim": "dddddddds", "Solid2": "dddd", "Solid3": "dddddd", "Solid4": "dddddddd",
-        "SolidC": "dddddddi", "SolidD": "dddddddi", "SolidO": "dddddddd", "SolidG": "dddddddd"}.items():
+        "LGrp": "lgrp:i", "Lay": "lay:i", "Col": "col:i mode:i", "Ltp": "ltp:i mode:i",
+        "Wid": "wid:i", "Mjs": "mjs:i mw:d mh:d md:d col:i mode:i", "Mbs": "mbs:i",
+        "Font": "fnt:s", "PCol": "col:i mode:i", "SCol": "col:i", "SColRGB": "r:i g:i b:i",
+        "Attr": "att:i", "Line": "x1:d y1:d x2:d y2:d", "Ten": "x:d y:d",
+        "Mark": "x:d y:d bai:d ang:d cod:i", "Circle": "x:d y:d r:d",
+        "Arc": "x:d y:d r:d sa:d ea:d h:d ka:d", "Text": "no:i x1:d y1:d x2:d y2:d m:s",
+        "Dim": "lx1:d ly1:d lx2:d ly2:d tx1:d ty1:d tx2:d ty2:d m:s",
+        "Solid2": "x1:d y1:d x2:d y2:d", "Solid3": "x1:d y1:d x2:d y2:d x3:d y3:d",
+        "Solid4": "x1:d y1:d x2:d y2:d x3:d y3:d x4:d y4:d",
+        "SolidC": _ROUND + "cod:i", "SolidD": _ROUND + "cod:i", "SolidO": _ROUND + "ri:d",
+        "SolidG": _ROUND + "ri:d"}.items():
     _COMMANDS["S_" + _name] = _COMMANDS["A_" + _name] = _args
 _CTYPES = {"i": _i, "d": _d, "s": _s}
 
 
-def _command(name, args):
+def _command(name, spec):
+    params = [p.split(":") for p in spec.split()]
+    args = [t for _, t in params]
     f = _declare(name, [_p] + [_CTYPES[a] for a in args])
     strings = [n for n, a in enumerate(args) if a == "s"]
 
@@ -215,10 +231,14 @@ def _command(name, args):
                 values[n] = values[n].encode("utf-8")
         _check(f(self._h, *values))
 
+    kinds = {"i": int, "d": float, "s": str}
     call.__name__ = name
-    call.__doc__ = "TJGdata::%s(%s) of the C++ library; raises ExchangeError on failure." % (
-        "S_Attr" if name == "S_Attr5" else name,
-        ", ".join({"i": "int", "d": "float", "s": "str"}[a] for a in args))
+    call.__signature__ = inspect.Signature(
+        [inspect.Parameter("self", inspect.Parameter.POSITIONAL_ONLY)] +
+        [inspect.Parameter(n, inspect.Parameter.POSITIONAL_ONLY, annotation=kinds[t]) for n, t in params])
+    call.__doc__ = ("TJGdata::%s of the C++ library, the same arguments in the same order; its "
+                    "comment in JwwGaibu.h says what it writes or stores. Raises ExchangeError "
+                    "on failure." % ("S_Attr" if name == "S_Attr5" else name))
     return call
 
 
