@@ -172,7 +172,7 @@ class Examples(unittest.TestCase):
         inspect = os.environ.get("EXCHANGE_INSPECT")
         if not inspect:
             self.skipTest("EXCHANGE_INSPECT is not set")
-        env = dict(os.environ, PYTHONPATH=os.path.join(ROOT, "python"))
+        env = dict(os.environ, PYTHONPATH=os.path.join(ROOT, "python"), PYTHONDONTWRITEBYTECODE="1")
         for name in ("frame", "offset"):
             with self.subTest(name):
                 expected = os.path.join(ROOT, "tests", "examples", name + ".expected")
