@@ -17,6 +17,16 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/exchangeConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/exchange)
 
+# The C interface: libexchange.so, or exchange.dll with its import library, and exchange_c.h;
+# find_package(exchange) gives exchange::exchange_c.
+if(TARGET exchange_c)
+  install(TARGETS exchange_c EXPORT exchangeTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/exchange)
+endif()
+
 # The toolchain files of the cross builds for Windows, beside the package, so that a command
 # built against it uses the same compilers and static linking:
 #   -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/exchange/mingw-w64.cmake

@@ -37,6 +37,10 @@ set(release_files
 if(TARGET exchange-inspect)
   list(INSERT release_files 1 $<TARGET_FILE:exchange-inspect>)
 endif()
+# The C interface for commands written in other languages, with its header.
+if(TARGET exchange_c)
+  list(APPEND release_files $<TARGET_FILE:exchange_c> ${PROJECT_SOURCE_DIR}/capi/exchange_c.h)
+endif()
 
 # Their names in the zip, for the packing and for the test that checks what the zip holds.
 set(release_names ${release_files})

@@ -3,7 +3,9 @@
 
 - each is a Windows program of the expected machine (i386: 32-bit, x86-64: 64-bit);
 - exchange-inspect.exe is large-address-aware;
-- each imports only from the system's DLLs, and only functions that Windows 7 SP1 has.
+- each imports only from the system's DLLs, and only functions that Windows 7 SP1 has;
+- so does the C interface's exchange.dll, which exports its functions by their plain names
+  (exchange_version among them), without the @N of 32-bit __stdcall.
 
 The last check reads an allow-list (windows7-imports.txt): one "dll function" a line, every
 function the programs import, each one a function that the DLL of that name exports on
@@ -61,6 +63,19 @@ def imports(text):
     return found
 
 
+def exports(text):
+    """The names in the export table."""
+    names, inside = [], False
+    for line in text.splitlines():
+        if "[Ordinal/Name Pointer] Table" in line:
+            inside = True
+        elif inside and not line.strip():
+            break
+        elif inside:
+            names.append(line.split()[-1])
+    return names
+
+
 def allowed():
     pairs = set()
     for line in open(options.imports, encoding="utf-8"):
@@ -76,6 +91,14 @@ with tempfile.TemporaryDirectory() as folder:
         z.extractall(folder)
     programs = sorted(n for n in os.listdir(folder) if n.lower().endswith(".exe"))
     check(programs == ["exchange-inspect.exe", "rectangle.exe"], "the zip's programs: %s" % programs)
+    libraries = sorted(n for n in os.listdir(folder) if n.lower().endswith(".dll"))
+    check(libraries in ([], ["exchange.dll"]), "the zip's libraries: %s" % libraries)
+    for name in libraries:
+        names = exports(headers(os.path.join(folder, name)))
+        check("exchange_version" in names and all(
+            n.startswith("exchange_") and "@" not in n for n in names),
+            "%s exports plain exchange_ names: %s" % (name, [n for n in names if "@" in n][:5] or names[:5]))
+    programs += libraries
     known = allowed()
     known_dlls = {dll for dll, _ in known}
     listing = set()
