@@ -216,8 +216,8 @@ for _name, _args in {
 _CTYPES = {"i": _i, "d": _d, "s": _s}
 
 
-def _command(name, spec):
-    params = [p.split(":") for p in spec.split()]
+def _command(name, signature):
+    params = [p.split(":") for p in signature.split()]
     args = [t for _, t in params]
     f = _declare(name, [_p] + [_CTYPES[a] for a in args])
     strings = [n for n, a in enumerate(args) if a == "s"]
