@@ -156,7 +156,9 @@ void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& res
   for (const std::string& typed : r.typedBeyondAscii) {
     const std::u16string wanted = Utf16(typed);
     bool found = false;
-    ForEachText(result, [&](std::u16string_view t) { found = found || t.find(wanted) != t.npos; });
+    ForEachText(result, [&](std::u16string_view t) {
+      found = found || t.find(wanted) != std::u16string_view::npos;
+    });
     if (!found)
       AddFinding(r, 0, "the text typed \"" + typed + "\" is in no text of the result: characters beyond " +
                            "ASCII typed by --keys may have been lost");

@@ -18,6 +18,7 @@
 #include "load.h"
 #include "read_check.h"
 #include "record_fields.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -137,15 +138,14 @@ TEST(InspectDump, ReadBackGivesTheLoadedObject) {
 
 // The fixture as a command hands it back: loaded, then every entity re-emitted with nothing
 // overridden (S_EntAllp), with or without S_Init first; saved to a file of its own.
-std::string Reemitted(bool init) {
+// The fixture of every kind loaded and re-emitted whole, saved in folder: its name.
+std::u16string Reemitted(const test_common::TempFolder& folder, bool init) {
   TJGdata jg;
-  const std::string input = FixturePath("every-kind.txt");
-  jg.OpenTempFile(Utf16(input));
+  jg.OpenTempFile(Utf16(FixturePath("every-kind.txt")));
   if (init) jg.S_Init();
   jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-  const std::string out = (std::filesystem::temp_directory_path() /
-                           ("inspect-reemitted-" + std::to_string(init) + ".txt")).string();
-  EXPECT_TRUE(jg.SaveTempFile(Utf16(out)));
+  std::u16string out = folder.Path(init ? u"reemitted-after-init.txt" : u"reemitted.txt");
+  EXPECT_TRUE(jg.SaveTempFile(out));
   return out;
 }
 
@@ -154,35 +154,33 @@ TEST(InspectCompare, PlainReemissionOfEveryKindComparesTheSame) {
   std::string error;
   ASSERT_TRUE(LoadFile(FixturePath("every-kind.txt"), false, input, error)) << error;
   const auto noFinding = [](const ReadFinding& f) { ADD_FAILURE() << Utf8(f.reason); };
+  const test_common::TempFolder folder;
   {
     // Every record forced: each entity is as it was handed over, only the fields its record
     // carries counting (a text's line type and width are the ones in force when it is read);
     // block references are never re-emitted.
     SCOPED_TRACE("S_Init first");
-    const std::string name = Reemitted(true);
     TJGdata result;
-    ASSERT_TRUE(CheckResultFile(result, Utf16(name), *input.jg, noFinding));
+    ASSERT_TRUE(CheckResultFile(result, Reemitted(folder, true), *input.jg, noFinding));
     const EntityComparison c = CompareEntities(*input.jg, result);
     EXPECT_TRUE(c.added.empty());
     EXPECT_EQ(c.removed, (std::map<std::string, std::int64_t>{{"block", 1}}));
     for (const DifferingEntity& e : c.firstAdded) ADD_FAILURE() << "added " << e.kind << ' ' << e.record;
-    std::filesystem::remove(name);
   }
   {
     // Change suppression: what repeats the attributes last read is left out, and only the
     // host's attributes in force make the result the same.
     SCOPED_TRACE("suppressed");
-    const std::string name = Reemitted(false);
+    const std::u16string name = Reemitted(folder, false);
     TJGdata alone, asResult;
-    ASSERT_TRUE(CheckTempFile(alone, Utf16(name), noFinding));
-    ASSERT_TRUE(CheckResultFile(asResult, Utf16(name), *input.jg, noFinding));
+    ASSERT_TRUE(CheckTempFile(alone, name, noFinding));
+    ASSERT_TRUE(CheckResultFile(asResult, name, *input.jg, noFinding));
     EXPECT_FALSE(CompareEntities(*input.jg, alone).added.empty());
     const EntityComparison c = CompareEntities(*input.jg, asResult);
     EXPECT_TRUE(c.added.empty());
     EXPECT_EQ(c.removed, (std::map<std::string, std::int64_t>{{"block", 1}}));
     for (const DifferingEntity& e : c.firstAdded) ADD_FAILURE() << "added " << e.kind << ' ' << e.record;
     EXPECT_TRUE(c.currentAttributes.empty());
-    std::filesystem::remove(name);
   }
 }
 
@@ -209,23 +207,20 @@ TEST(InspectCompare, OnlyWhatAKindsRecordCarriesCounts) {
       {"se 1 1 8 1 0 0 90 0", "lw1", "lw3", false},
       {"sl 0 0 5 5 2 8", "lw1", "lw3", true},
   };
-  const auto file = [](const std::string& name, const std::string& text) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary) << text << "\r\n";
+  const test_common::TempFolder folder;
+  const auto file = [&folder](std::u16string_view name, const std::string& text) {
+    std::u16string path = folder.Path(name);
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << text << "\r\n";
     return path;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entity) + " / " + c.before + " / " + c.after);
     TJGdata a, b;
-    const std::string pa = file("inspect-carried-a.txt", std::string(c.before) + "\n" + c.entity);
-    const std::string pb = file("inspect-carried-b.txt", std::string(c.after) + "\n" + c.entity);
-    a.OpenTempFile(Utf16(pa));
-    b.OpenTempFile(Utf16(pb));
+    a.OpenTempFile(file(u"before.txt", std::string(c.before) + "\n" + c.entity));
+    b.OpenTempFile(file(u"after.txt", std::string(c.after) + "\n" + c.entity));
     ASSERT_EQ(a.EntN, 1);
     const EntityComparison cmp = CompareEntities(a, b);
     EXPECT_EQ(cmp.added.empty() && cmp.removed.empty(), c.same);
-    std::filesystem::remove(pa);
-    std::filesystem::remove(pb);
   }
 }
 
