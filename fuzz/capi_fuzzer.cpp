@@ -29,7 +29,7 @@ void Load(exchange_data* h, const std::string& path) {
 }
 
 template <class C, class F>
-void EachOf(exchange_data* h, int (*get)(exchange_data*, C**, int32_t*), F write) {
+void EachOf(exchange_data* h, int(EXCHANGE_CALL* get)(exchange_data*, C**, int32_t*), F write) {
   C* e = nullptr;
   int32_t n = -1;
   Ok(get(h, &e, &n), "an array is handed out");
