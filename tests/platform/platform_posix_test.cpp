@@ -376,6 +376,48 @@ pid_t FreeProcessNumber() {
   return -1;
 }
 
+// Starts body in a process numbered number of a fresh process-id namespace, through a child
+// of this process, which it returns (-1 when none could be started). That child ends with
+// body's exit status: 77 where no namespace can be made, 128 + n for a body ended by signal n.
+template <class Body>
+pid_t StartInNewNamespaceAs(pid_t number, Body body) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (::unshare(CLONE_NEWPID) != 0) std::_Exit(77);
+  const pid_t first = ::fork();  // process 1 of the new namespace
+  if (first != 0) {
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+  }
+  // It starts processes until one has the number that is free outside, and that one runs body.
+  while (true) {
+    const pid_t next = ::fork();
+    if (next == 0) {
+      if (::getpid() != number) std::_Exit(0);
+      std::_Exit(body());
+    }
+    int status = 0;
+    if (next < 0 || next > number || ::waitpid(next, &status, 0) != next) std::_Exit(4);
+    if (next == number) {
+      std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+  }
+}
+
+// The exit status of a child started so, once it has ended; -1 when it cannot be had.
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs body so and returns its exit status.
+template <class Body>
+int InNewNamespaceAs(pid_t number, Body body) {
+  return ExitStatusOf(StartInNewNamespaceAs(number, body));
+}
+
 }  // namespace
 
 TEST(FileWriter, ASaveInAnotherProcessNamespaceIsLeftAlone) {
@@ -391,36 +433,17 @@ TEST(FileWriter, ASaveInAnotherProcessNamespaceIsLeftAlone) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const pid_t child = StartInNewNamespaceAs(number, [&] {
     ::close(ready[0]);
     ::close(go[1]);
-    if (::unshare(CLONE_NEWPID) != 0) std::_Exit(77);
-    // The first child is process 1 of the new namespace; it starts processes until one has
-    // the number that is free outside, and that one saves.
-    const pid_t first = ::fork();
-    if (first != 0) {
-      int status = 0;
-      ::waitpid(first, &status, 0);
-      std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
-    while (true) {
-      const pid_t next = ::fork();
-      if (next == 0) {
-        if (::getpid() != number) std::_Exit(0);
-        platform::FileWriter theirs;
-        char byte = 0;
-        const bool saved = theirs.Open(name, platform::OnFailure::kDeleteTarget) &&
-                           theirs.Write("theirs") && ::write(ready[1], "!", 1) == 1 &&
-                           ::read(go[0], &byte, 1) == 1 && theirs.Close();
-        std::_Exit(saved ? 0 : 1);
-      }
-      int status = 0;
-      if (next < 0 || next > number || ::waitpid(next, &status, 0) != next) std::_Exit(4);
-      if (next == number) std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
-  }
+    platform::FileWriter theirs;
+    char byte = 0;
+    const bool saved = theirs.Open(name, platform::OnFailure::kDeleteTarget) &&
+                       theirs.Write("theirs") && ::write(ready[1], "!", 1) == 1 &&
+                       ::read(go[0], &byte, 1) == 1 && theirs.Close();
+    return saved ? 0 : 1;
+  });
+  ASSERT_GE(child, 0);
   ::close(ready[1]);
   ::close(go[0]);
   char byte = 0;
@@ -434,51 +457,14 @@ TEST(FileWriter, ASaveInAnotherProcessNamespaceIsLeftAlone) {
   }
   ::close(go[1]);
   ::close(ready[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no process-id namespaces here";
+  const int status = ExitStatusOf(child);
+  if (status == 77) GTEST_SKIP() << "no process-id namespaces here";
   ASSERT_TRUE(started);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other namespace's save failed";
+  EXPECT_EQ(status, 0) << "the other namespace's save failed";
   EXPECT_EQ(platform::ReadFileBytes(name), "theirs");
   EXPECT_EQ(EntryCount(dir.Folder()), 1u);
 }
 
-namespace {
-
-// Runs body in a process numbered number of a fresh process-id namespace and returns its
-// exit status: 77 where no namespace can be made, 128 + n for a process ended by signal n.
-template <class Body>
-int InNewNamespaceAs(pid_t number, Body body) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::unshare(CLONE_NEWPID) != 0) std::_Exit(77);
-    const pid_t first = ::fork();  // process 1 of the new namespace
-    if (first != 0) {
-      int status = 0;
-      ::waitpid(first, &status, 0);
-      std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
-    while (true) {
-      const pid_t next = ::fork();
-      if (next == 0) {
-        if (::getpid() != number) std::_Exit(0);
-        std::_Exit(body());
-      }
-      int status = 0;
-      if (next < 0 || next > number || ::waitpid(next, &status, 0) != next) std::_Exit(4);
-      if (next == number) {
-        std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-      }
-    }
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-}  // namespace
 
 TEST(FileWriter, KilledSavesCopyOutlivesTheSameProcessNumberInAnotherNamespace) {
   // Two containers sharing the folder, each running the same command as its process of the
