@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
+#include "detail/platform.h"
 #include "marked_posix.h"
 #include "spawn_posix.h"
 
@@ -16,15 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file of /proc, or nothing when it cannot be read; an environment is far smaller than the
+// limit.
 std::string ReadProcFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > (1u << 20)) break;  // an environment is far smaller
-  }
-  return text;
+  return platform::ReadFileBytes(path.u16string(), false, std::size_t{1} << 20)
+      .value_or(std::string());
 }
 
 // Wine's own processes of a prefix, which its wineserver starts for every program and ends

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -49,26 +49,17 @@ std::string ListedName(const fs::path& p) {
   return text_coding::IsValidUtf8(name) ? name : TerminalText(name);
 }
 
-// What the command left under the exchange file's name, against the bytes it was given:
-// read a piece at a time, so that the result is held whole only by the load that follows.
+// What the command left under the exchange file's name, against the bytes it was given: at
+// most one byte more than those is read to tell, so that the result is held whole only by
+// the load that follows.
 enum class Left { kNothing, kSame, kChanged };
 Left Compare(const fs::path& path, std::string_view given) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return Left::kNothing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Left::kNothing;
-  std::vector<char> piece(1 << 16);
-  std::size_t at = 0;
-  for (;;) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    if (n > given.size() - at || std::memcmp(piece.data(), given.data() + at, n) != 0)
-      return Left::kChanged;
-    at += n;
-  }
-  if (in.bad()) return Left::kNothing;
-  return at == given.size() ? Left::kSame : Left::kChanged;
+  const std::optional<std::string> left =
+      platform::ReadFileBytes(path.u16string(), false, given.size() + 1);
+  if (!left) return Left::kNothing;
+  return *left == given ? Left::kSame : Left::kChanged;
 }
 
 // Number options: a value that is not a number ("nan") passes every range, and infinity
