@@ -76,13 +76,12 @@ std::string TerminalText(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   text_coding::ForEachCodePoint(utf8, [&out](const text_coding::CodePoint& c) {
-    if (!c.valid) {
-      PutHex(out, "\\x", c.value, 2);  // not UTF-8: the byte itself, for what it is
-    } else if (!IsControl(c.value)) {
+    if (c.valid && !IsControl(c.value)) {
       out.append(c.bytes);
-    } else if (c.value == '\t') {
+    } else if (c.valid && c.value == '\t') {
       out += "\\t";
-    } else if (c.value < 0x80) {
+    } else if (!c.valid || c.value < 0x80) {
+      // An ASCII control, or not UTF-8: the byte itself, for what it is.
       PutHex(out, "\\x", c.value, 2);
     } else {
       PutHex(out, "\\u", c.value, 4);

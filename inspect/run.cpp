@@ -148,7 +148,7 @@ void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& res
   for (const std::string& typed : r.typedBeyondAscii) {
     const std::u16string wanted = Utf16(typed);
     bool found = false;
-    ForEachText(result, [&](std::u16string_view t) { found = found || t.find(wanted) != t.npos; });
+    ForEachText(result, [&](std::u16string_view t) { found = found || t.find(wanted) != std::u16string_view::npos; });
     if (!found)
       AddFinding(r, 0,
                  "the text typed \"" + typed +

@@ -143,7 +143,7 @@ std::string Reemitted(bool init) {
   jg.OpenTempFile(Utf16(input));
   if (init) jg.S_Init();
   jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-  const std::string out = (std::filesystem::temp_directory_path() /
+  std::string out = (std::filesystem::temp_directory_path() /
                            ("inspect-reemitted-" + std::to_string(init) + ".txt")).string();
   EXPECT_TRUE(jg.SaveTempFile(Utf16(out)));
   return out;
@@ -210,7 +210,7 @@ TEST(InspectCompare, OnlyWhatAKindsRecordCarriesCounts) {
       {"sl 0 0 5 5 2 8", "lw1", "lw3", true},
   };
   const auto file = [](const std::string& name, const std::string& text) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path, std::ios::binary) << text << "\r\n";
     return path;
   };
