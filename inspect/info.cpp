@@ -4,14 +4,15 @@
 #include <array>
 
 #include "commands.h"
+#include "detail/platform.h"
 #include "entity_kinds.h"
 #include "extents.h"
-#include "detail/platform.h"
+#include "text_coding.h"
 
 namespace {
 
 // "A" for 10: layer groups and layers as the format writes them.
-char Hex(int n) { return "0123456789ABCDEF"[n & 15]; }
+using text_coding::HexDigit;
 
 // A name or text from the file, quoted, shown safely on a terminal.
 std::string Quoted(const std::u16string& s) { return "\"" + TerminalText(s) + "\""; }
@@ -43,7 +44,8 @@ void WriteHeader(const TJGdata& jg, Output& out) {
   out << "  area (hn)               " << Number(jg.AreaX1) << ' ' << Number(jg.AreaY1) << ' '
       << Number(jg.AreaX2) << ' ' << Number(jg.AreaY2) << '\n';
   out << "  bz record               " << (jg.Zusun ? "yes" : "no") << '\n';
-  out << "  width records (lw)      " << (jg.WidF ? "yes: width output is written" : "no: width output is not written") << '\n';
+  out << "  width records (lw)      "
+      << (jg.WidF ? "yes: width output is written" : "no: width output is not written") << '\n';
   int lastRgb = -1;
   for (int i = 0; i < static_cast<int>(jg.RGB.size()); ++i)
     if (jg.RGB[static_cast<std::size_t>(i)] != 0) lastRgb = i;
@@ -52,7 +54,8 @@ void WriteHeader(const TJGdata& jg, Output& out) {
     out << "none\n";
   } else {
     out << "entries 0.." << std::to_string(lastRgb) << ':';
-    for (int i = 0; i <= lastRgb; ++i) out << ' ' << std::to_string(jg.RGB[static_cast<std::size_t>(i)]);
+    for (int i = 0; i <= lastRgb; ++i)
+      out << ' ' << std::to_string(jg.RGB[static_cast<std::size_t>(i)]);
     out << '\n';
   }
   out << "  text types (hcw hch hcd hcc): type  width  height  spacing  colour\n";
@@ -65,9 +68,10 @@ void WriteHeader(const TJGdata& jg, Output& out) {
 
 void WriteCurrent(const TJGdata& jg, Output& out) {
   out << "current attributes\n";
-  out << "  layer group " << Hex(jg.CurLGrp) << ", layer " << Hex(jg.CurLay) << ", colour "
-      << std::to_string(jg.CurCol) << ", line type " << std::to_string(jg.CurLtp) << ", width "
-      << std::to_string(jg.CurWid) << '\n';
+  out << "  layer group " << HexDigit(static_cast<unsigned>(jg.CurLGrp)) << ", layer "
+      << HexDigit(static_cast<unsigned>(jg.CurLay)) << ", colour " << std::to_string(jg.CurCol)
+      << ", line type " << std::to_string(jg.CurLtp) << ", width " << std::to_string(jg.CurWid)
+      << '\n';
   out << "  text type " << std::to_string(jg.CurMjs);
   if (jg.CurMjs < 1 || jg.CurMjs > 10) {
     out << " (free: width " << Number(jg.CurMjsW) << ", height " << Number(jg.CurMjsH)
@@ -96,14 +100,16 @@ void WriteLayers(const TJGdata& jg, Output& out) {
     const std::u16string groupName = At(jg.LGrpName, g);
     if (inGroup == 0 && !namedLayer && groupName.empty()) continue;
     any = true;
-    out << "  group " << Hex(g) << "  " << Quoted(groupName) << "  state "
-        << std::to_string(At(jg.LGrpStat, g)) << "  entities " << std::to_string(inGroup) << '\n';
+    out << "  group " << HexDigit(static_cast<unsigned>(g)) << "  " << Quoted(groupName)
+        << "  state " << std::to_string(At(jg.LGrpStat, g)) << "  entities "
+        << std::to_string(inGroup) << '\n';
     for (int l = 0; l < 16; ++l) {
       const int i = LayerIndex(g, l);
       const int n = perLayer[static_cast<std::size_t>(i)];
       const std::u16string name = At(jg.LayName, i);
       if (n == 0 && name.empty()) continue;
-      out << "    layer " << Hex(g) << '-' << Hex(l) << "  " << Quoted(name) << "  state "
+      out << "    layer " << HexDigit(static_cast<unsigned>(g)) << '-'
+          << HexDigit(static_cast<unsigned>(l)) << "  " << Quoted(name) << "  state "
           << std::to_string(At(jg.LayStat, i)) << "  entities " << std::to_string(n) << '\n';
     }
   }
@@ -159,18 +165,19 @@ void WriteInfo(const LoadedFile& file, Output& out) {
 }
 
 Command AddInfoCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand("info", "A summary of an exchange file: encoding, lines, header "
-                                         "values, current attributes, layers, entity counts, "
-                                         "extents, index points");
+  auto* cmd = app.add_subcommand("info",
+                                 "A summary of an exchange file: encoding, lines, header "
+                                 "values, current attributes, layers, entity counts, "
+                                 "extents, index points");
   auto name = std::make_shared<std::string>();
   cmd->add_option("FILE", *name, "the exchange file")->required();
   return {cmd, [name] {
-    return WriteOutput("-", {*name}, [&](Output& out) {
-      LoadedFile file;
-      std::string error;
-      if (!LoadFile(*name, true, file, error)) return Fail(error);
-      WriteInfo(file, out);
-      return 0;
-    });
-  }};
+            return WriteOutput("-", {*name}, [&](Output& out) {
+              LoadedFile file;
+              std::string error;
+              if (!LoadFile(*name, true, file, error)) return Fail(error);
+              WriteInfo(file, out);
+              return 0;
+            });
+          }};
 }

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -30,7 +30,8 @@ std::string EncodingName(const text_coding::TextFileReading& reading) {
 
 namespace {
 std::string OverflowStop(const std::string& why) {
-  return "the load stopped at a real beyond the double range (" + why + "); what came before it was read";
+  return "the load stopped at a real beyond the double range (" + why +
+         "); what came before it was read";
 }
 }  // namespace
 
@@ -52,24 +53,18 @@ bool LoadFile(const std::string& name, bool scan, LoadedFile& file, std::string&
               const TJGdata* host) {
   file.name = name;
   const std::u16string path = Utf16(name);
-  const std::filesystem::path fsPath(path);
   if (!NamesAFile(name, error)) return false;
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) {
-    error = name + ": cannot be read";
-    return false;
-  }
-  if (scan) {
-    // The bytes are let go before the load reads them again: the memory it takes is the
-    // load's alone.
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+  {
+    // With scan the bytes are let go before the load reads them again, so that the memory
+    // it takes is the load's alone; without, none is read: only whether the file can be.
+    const std::optional<std::string> bytes =
+        platform::ReadFileBytes(path, false, scan ? SIZE_MAX : 0);
     if (!bytes) {
       error = name + ": cannot be read";
       return false;
     }
-    file.facts = text_coding::HowTextFileReads(*bytes);
+    if (scan) file.facts = text_coding::HowTextFileReads(*bytes);
   }
-  in.close();
   if (host != nullptr) {
     CheckResultFile(*file.jg, path, *host, [&](const ReadFinding& f) {
       if (f.kind == ReadFindingKind::Overflow) file.stopped = OverflowStop(Utf8(f.reason));

@@ -2,9 +2,11 @@
 // every process in it when its handle closes, and only then let run: whatever it starts is in
 // the job too, and the whole tree ends at the time-out (or when the command has ended and
 // left something running). For a job that does not hold everything the command starts
-// (under Wine it may not), the processes descended from the command are ended one by one too. Keys go to the first visible window of a process in the job,
-// through SendInput, with that window made the foreground window first.
+// (under Wine it may not), the processes descended from the command are ended one by one too. Keys
+// go to the first visible window of a process in the job, through SendInput, with that window made
+// the foreground window first.
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <tlhelp32.h>
 
 #include <atomic>
@@ -32,11 +34,13 @@ std::string Narrow(const std::wstring& wide) {
 std::string LastError() {
   wchar_t* text = nullptr;
   const DWORD code = GetLastError();
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message = text != nullptr ? text : L"";
   if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+    message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : Narrow(message);
 }
 
@@ -76,7 +80,8 @@ std::atomic<int> gEndSignal = 0;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   int expected = 0;
-  gEndSignal.compare_exchange_strong(expected, event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
+  gEndSignal.compare_exchange_strong(
+      expected, event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
   return TRUE;
 }
 
@@ -89,7 +94,8 @@ std::set<DWORD> Descendants(DWORD root) {
   if (snapshot.h == INVALID_HANDLE_VALUE) return {};
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.h, &entry); more; more = Process32NextW(snapshot.h, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot.h, &entry); more;
+       more = Process32NextW(snapshot.h, &entry)) {
     if (entry.th32ProcessID != entry.th32ParentProcessID)
       children.emplace(entry.th32ParentProcessID, entry.th32ProcessID);
   }
@@ -141,7 +147,8 @@ bool InJob(HANDLE job, DWORD pid, DWORD process) {
     ULONG_PTR more[255];
   } ids{};
   ids.list.NumberOfAssignedProcesses = 256;
-  if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) return false;
+  if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
+    return false;
   for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList && i < 256; ++i) {
     if (ids.list.ProcessIdList[i] == pid) return true;
   }
@@ -152,7 +159,8 @@ BOOL CALLBACK TakeWindow(HWND window, LPARAM param) {
   auto* s = reinterpret_cast<WindowSearch*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr && InJob(s->job, pid, s->process)) {
+  if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr &&
+      InJob(s->job, pid, s->process)) {
     s->found = window;
     return FALSE;
   }
@@ -178,8 +186,16 @@ INPUT KeyInput(WORD vk, bool up) {
   in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   switch (vk) {
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
       in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
       break;
     default:
@@ -189,9 +205,9 @@ INPUT KeyInput(WORD vk, bool up) {
 }
 
 WORD VirtualKey(const KeyAction& k) {
-  constexpr WORD kKeys[] = {0,      VK_TAB,   VK_RETURN, VK_ESCAPE, VK_SPACE, VK_BACK, VK_DELETE,
-                            VK_INSERT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN,
-                            VK_LEFT, VK_RIGHT};
+  constexpr WORD kKeys[] = {0,         VK_TAB,    VK_RETURN, VK_ESCAPE, VK_SPACE, VK_BACK,
+                            VK_DELETE, VK_INSERT, VK_HOME,   VK_END,    VK_PRIOR, VK_NEXT,
+                            VK_UP,     VK_DOWN,   VK_LEFT,   VK_RIGHT};
   const int n = static_cast<int>(k.key);
   if (k.key == NamedKey::Character) return static_cast<WORD>(k.character);  // 'A'..'Z', '0'..'9'
   if (n < static_cast<int>(std::size(kKeys))) return kKeys[n];
@@ -224,13 +240,64 @@ bool Send(const KeyAction& k) {
   return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
+// Types the keys into the first visible window of a process in the job once it is shown,
+// one step at a time between the waits for the command's end.
+class Typist {
+public:
+  Typist(HANDLE job, DWORD process, const std::vector<KeyAction>& keys)
+      : job_(job), process_(process), keys_(keys) {}
+  bool Finished() const { return next_ >= keys_.size(); }
+  // Looks for the window, or types the next action into it, with left seconds of the
+  // command's time left; returns how many milliseconds to wait for the command's end
+  // before the next step.
+  DWORD Step(double left) {
+    if (window_ == nullptr || !IsWindow(window_)) {
+      WindowSearch search{job_, process_};
+      EnumWindows(TakeWindow, reinterpret_cast<LPARAM>(&search));
+      window_ = search.found;
+      if (window_ == nullptr) return 50;
+      // Input that reaches a window before its program reads messages is lost: wait until
+      // it reads them, and a moment more.
+      DWORD pid = 0;
+      GetWindowThreadProcessId(window_, &pid);
+      Handle owner{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)};
+      if (owner.h != nullptr)
+        WaitForInputIdle(owner.h, static_cast<DWORD>(std::min(left, 10.0) * 1000));
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+      return 300;
+    }
+    const KeyAction& k = keys_[next_++];
+    if (k.kind == KeyAction::Wait)
+      return static_cast<DWORD>(std::min<double>(k.milliseconds, left * 1000));
+    BringForward(window_);
+    if (!Send(k) && problem_.empty()) problem_ = "SendInput took not every key: " + LastError();
+    return 50;
+  }
+  // Why not every key was typed, once the command has ended; empty when every one was.
+  std::string Problem() const {
+    if (!problem_.empty() || Finished()) return problem_;
+    return window_ == nullptr ? "the command showed no window"
+                              : "the command ended before every key was typed";
+  }
+
+private:
+  HANDLE job_;
+  DWORD process_;
+  const std::vector<KeyAction>& keys_;
+  std::size_t next_ = 0;
+  HWND window_ = nullptr;
+  std::string problem_;
+};
+
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
   const std::wstring wide = Wide(name);
   if (wide.find_first_of(L"/\\:") != std::wstring::npos) {
     const DWORD a = GetFileAttributesW(wide.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0 ? name : std::string();
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0 ? name
+                                                                               : std::string();
   }
   std::wstring found(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -251,18 +318,25 @@ void CatchEndSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 int EndSignal() { return gEndSignal; }
 
-CommandEnd RunCommand(const CommandStart& start) {
-  CommandEnd end;
+namespace {
+
+// A job object that ends every process in it when its handle closes; null when the system
+// gives none.
+HANDLE MakeJob() {
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
+  return job;
+}
+
+// Creates the command's process suspended, in its folder; false with the reason in error.
+bool StartSuspended(const CommandStart& start, PROCESS_INFORMATION& pi, std::string& error) {
   std::wstring line;
   AppendQuoted(line, Wide(start.program));
   for (const std::string& a : start.arguments) AppendQuoted(line, Wide(a));
-
-  Handle job{CreateJobObjectW(nullptr, nullptr)};
-  if (job.h != nullptr) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  }
   // The command's output goes to our standard error; it reads nothing.
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle nul{CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -279,14 +353,23 @@ CommandEnd RunCommand(const CommandStart& start) {
   si.hStdInput = nul.h;
   si.hStdOutput = err.h != nullptr ? err.h : nul.h;
   si.hStdError = si.hStdOutput;
-  PROCESS_INFORMATION pi{};
   const std::wstring folder = Wide(start.folder);
-  const auto began = Clock::now();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                      nullptr, folder.c_str(), &si, &pi)) {
-    end.error = LastError();
-    return end;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      folder.c_str(), &si, &pi)) {
+    error = LastError();
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+CommandEnd RunCommand(const CommandStart& start) {
+  CommandEnd end;
+  Handle job{MakeJob()};
+  PROCESS_INFORMATION pi{};
+  const auto began = Clock::now();
+  if (!StartSuspended(start, pi, end.error)) return end;
   Handle process{pi.hProcess}, thread{pi.hThread};
   // Windows 7 allows no job inside another: when we run in one that the command cannot
   // leave, the command runs without ours, and only the command itself is ended.
@@ -300,50 +383,18 @@ CommandEnd RunCommand(const CommandStart& start) {
 
   const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
   const auto ended = [&](DWORD ms) { return WaitForSingleObject(process.h, ms) == WAIT_OBJECT_0; };
+  Typist typist(inJob ? job.h : nullptr, pi.dwProcessId, start.keys);
   bool done = false;
-  std::size_t next = 0;
-  HWND window = nullptr;
   while (!done) {
     const double left = start.timeoutSeconds - elapsed();
     if (left <= 0 || gEndSignal != 0) break;
-    if (next >= start.keys.size()) {
-      done = ended(static_cast<DWORD>(std::min(left, 0.1) * 1000) + 1);
-      continue;
-    }
-    if (window == nullptr || !IsWindow(window)) {
-      WindowSearch search{inJob ? job.h : nullptr, pi.dwProcessId};
-      EnumWindows(TakeWindow, reinterpret_cast<LPARAM>(&search));
-      window = search.found;
-      if (window != nullptr) {
-        // Input that reaches a window before its program reads messages is lost: wait until
-        // it reads them, and a moment more.
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        Handle owner{OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)};
-        if (owner.h != nullptr) WaitForInputIdle(owner.h, static_cast<DWORD>(std::min(left, 10.0) * 1000));
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-        done = ended(300);
-        continue;
-      }
-      done = ended(50);
-      continue;
-    }
-    const KeyAction& k = start.keys[next++];
-    if (k.kind == KeyAction::Wait) {
-      done = ended(static_cast<DWORD>(std::min<double>(k.milliseconds, left * 1000)));
-      continue;
-    }
-    BringForward(window);
-    if (!Send(k) && end.keysProblem.empty()) end.keysProblem = "SendInput took not every key: " + LastError();
-    done = ended(50);
+    done = ended(typist.Finished() ? static_cast<DWORD>(std::min(left, 0.1) * 1000) + 1
+                                   : typist.Step(left));
   }
   end.seconds = elapsed();
   end.endSignal = done ? 0 : gEndSignal.load();
   end.timedOut = !done && end.endSignal == 0;
-  if (next < start.keys.size() && end.keysProblem.empty()) {
-    end.keysProblem = window == nullptr ? "the command showed no window" : "the command ended before every key was typed";
-  }
+  end.keysProblem = typist.Problem();
   // Whatever the command started and left running ends with it; at the time-out the command
   // too.
   if (inJob) TerminateJobObject(job.h, 1);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -19,8 +19,8 @@
 
 #include "commands.h"
 #include "compare.h"
-#include "keys.h"
 #include "detail/platform.h"
+#include "keys.h"
 #include "process.h"
 #include "read_check.h"
 
@@ -49,26 +49,17 @@ std::string ListedName(const fs::path& p) {
   return text_coding::IsValidUtf8(name) ? name : TerminalText(name);
 }
 
-// What the command left under the exchange file's name, against the bytes it was given:
-// read a piece at a time, so that the result is held whole only by the load that follows.
+// What the command left under the exchange file's name, against the bytes it was given: at
+// most one byte more than those is read to tell, so that the result is held whole only by
+// the load that follows.
 enum class Left { kNothing, kSame, kChanged };
 Left Compare(const fs::path& path, std::string_view given) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return Left::kNothing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Left::kNothing;
-  std::vector<char> piece(1 << 16);
-  std::size_t at = 0;
-  for (;;) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    if (n > given.size() - at || std::memcmp(piece.data(), given.data() + at, n) != 0)
-      return Left::kChanged;
-    at += n;
-  }
-  if (in.bad()) return Left::kNothing;
-  return at == given.size() ? Left::kSame : Left::kChanged;
+  const std::optional<std::string> left =
+      platform::ReadFileBytes(path.u16string(), false, given.size() + 1);
+  if (!left) return Left::kNothing;
+  return *left == given ? Left::kSame : Left::kChanged;
 }
 
 // Number options: a value that is not a number ("nan") passes every range, and infinity
@@ -76,8 +67,9 @@ Left Compare(const fs::path& path, std::string_view given) {
 const CLI::Validator kFinite(
     [](std::string& text) {
       double x = 0;
-      return CLI::detail::lexical_cast(text, x) && !std::isfinite(x) ? std::string("not a finite number")
-                                                                     : std::string();
+      return CLI::detail::lexical_cast(text, x) && !std::isfinite(x)
+                 ? std::string("not a finite number")
+                 : std::string();
     },
     "FINITE");
 
@@ -117,15 +109,15 @@ struct RunReport {
   unsigned codePage = 0;     ///< in which the input and the result were read
   std::string codePageFrom;  ///< where it comes from
   std::int64_t inputFindings = 0;
-  std::string inputAdvice;   ///< the code page that reads the input cleanly, when another does
+  std::string inputAdvice;  ///< the code page that reads the input cleanly, when another does
   CommandEnd end;
   bool changed = false;
-  bool readable = false;  ///< the result could be read (findings and the comparison are set)
+  bool readable = false;   ///< the result could be read (findings and the comparison are set)
   std::string unreadable;  ///< why it could not be read, when it is there
   std::int64_t findings = 0;
   std::vector<Finding> firstFindings;  ///< the first kListed of them
-  std::string kept;  ///< the run's folder, when it is kept
-  EntityComparison comparison;  ///< input → result
+  std::string kept;                    ///< the run's folder, when it is kept
+  EntityComparison comparison;         ///< input → result
   bool expectGiven = false, expected = false;
   EntityComparison fromExpected;  ///< expected → result
   std::vector<std::string> newFiles;
@@ -141,8 +133,7 @@ void AddFinding(RunReport& r, int line, std::string reason) {
 // What the result shows of damaged text, beyond what its checking load finds: a U+FFFD (a
 // character lost in a conversion) that the input did not hold as a character of its own,
 // and a text typed with characters beyond ASCII that is in no text of the result.
-void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& result,
-                RunReport& r) {
+void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& result, RunReport& r) {
   const auto replacements = [](const TJGdata& jg) {
     std::int64_t n = 0;
     ForEachText(jg, [&](std::u16string_view t) { n += std::count(t.begin(), t.end(), u'\xFFFD'); });
@@ -150,8 +141,9 @@ void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& res
   };
   const std::int64_t lost = replacements(result);
   if (lost > 0 && !(inputReadsCleanly && replacements(input) > 0)) {
-    AddFinding(r, 0, std::to_string(lost) + " U+FFFD in the result's texts, where the input has none: " +
-                         "text was read or written in a code page that does not hold it");
+    AddFinding(r, 0,
+               std::to_string(lost) + " U+FFFD in the result's texts, where the input has none: " +
+                   "text was read or written in a code page that does not hold it");
   }
   for (const std::string& typed : r.typedBeyondAscii) {
     const std::u16string wanted = Utf16(typed);
@@ -160,8 +152,10 @@ void FindDamage(const TJGdata& input, bool inputReadsCleanly, const TJGdata& res
       found = found || t.find(wanted) != std::u16string_view::npos;
     });
     if (!found)
-      AddFinding(r, 0, "the text typed \"" + typed + "\" is in no text of the result: characters beyond " +
-                           "ASCII typed by --keys may have been lost");
+      AddFinding(r, 0,
+                 "the text typed \"" + typed +
+                     "\" is in no text of the result: characters beyond " +
+                     "ASCII typed by --keys may have been lost");
   }
 }
 
@@ -195,7 +189,8 @@ void WriteJson(const RunReport& r, std::ostream& out) {
   if (!r.inputAdvice.empty()) j["inputAdvice"] = r.inputAdvice;
   j["firstFindings"] = r.readable ? FindingsJson(r.firstFindings) : Json(nullptr);
   if (!r.kept.empty()) j["kept"] = r.kept;
-  if (r.expectGiven && r.readable && !r.expected) j["fromExpected"] = DifferencesJson(r.fromExpected);
+  if (r.expectGiven && r.readable && !r.expected)
+    j["fromExpected"] = DifferencesJson(r.fromExpected);
   if (!r.typedBeyondAscii.empty()) j["typedBeyondAscii"] = r.typedBeyondAscii;
   if (!r.hint.empty()) j["hint"] = r.hint;
   out << j.dump(2) << '\n';
@@ -258,7 +253,8 @@ void WriteText(const RunReport& r, std::ostream& out) {
       out << TerminalText(f.reason) << '\n';
     }
     if (r.findings > static_cast<std::int64_t>(r.firstFindings.size()))
-      out << "  ... and " << r.findings - static_cast<std::int64_t>(r.firstFindings.size()) << " more\n";
+      out << "  ... and " << r.findings - static_cast<std::int64_t>(r.firstFindings.size())
+          << " more\n";
     out << "added: " << Counts(r.comparison.added) << '\n';
     out << "removed: " << Counts(r.comparison.removed) << '\n';
   }
@@ -287,38 +283,114 @@ struct RunArgs {
   bool json = false;
 };
 
-// The whole run: returns the exit status.
-int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
+// The run's folder goes at the end of the run, unless --keep names it.
+struct Removal {
+  fs::path folder;
+  ~Removal() {
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+  }
+};
+
+// What one step of the run hands to the next.
+struct RunState {
+  RunState(const RunArgs& args, const std::vector<std::string>& line)
+      : a(args), commandLine(line) {}
+  const RunArgs& a;
+  const std::vector<std::string>& commandLine;
+  std::vector<std::string> inputs;  ///< every file run reads: no output takes their place
+  CommandStart start;
+  std::optional<std::string> inputBytes;
+  std::string program;
+  RunReport report;
+  LoadedFile input, expect, result;
+  std::int64_t inputNotInCodePage = 0;
+  /// The files placed in the folder, by name: the command, --with, the exchange file.
+  std::vector<std::pair<fs::path, fs::path>> copies;
+  std::set<fs::path> placed;
+  fs::path folder;
+  Removal removal;
+
   // With --json every end is an object on standard output, a failure too.
-  std::vector<std::string> inputs{a.input, a.expect};
-  inputs.insert(inputs.end(), a.with.begin(), a.with.end());
-  if (!commandLine.empty()) inputs.push_back(commandLine[0]);
-  const auto fail = [&](const std::string& error) {
+  int Failed(const std::string& error) const {
     if (a.json) WriteJsonError(error, inputs);
     return Fail(error);
-  };
-  if (commandLine.empty()) return fail("run: no COMMAND given");
-  CatchEndSignals();
-  CommandStart start;
-  start.timeoutSeconds = a.timeout;
-  std::string error;
-  if (!a.keys.empty() && !ParseKeys(a.keys, start.keys, error)) return fail("--keys: " + error);
+  }
+  int Ended(int signal) const {
+    const std::string message = "ended by signal " + std::to_string(signal) +
+                                ": everything the run started was ended" +
+                                (a.keep.empty() ? ", and its folder removed" : "");
+    if (a.json) WriteJsonError(message, inputs);
+    Warn(message);
+    return 128 + signal;
+  }
+};
 
-  // Everything is read before the command starts, so that nothing it does can change it.
+// The steps below return the run's exit status when it ends there, else nothing.
+using Step = std::optional<int>;
+
+// The folder made, and the command, the --with files and the input placed in it.
+Step Place(RunState& s) {
+  const RunArgs& a = s.a;
+  std::string error;
+  s.copies = {{PathOf(s.program), PathOf(s.program).filename()}};
+  for (const std::string& w : a.with) s.copies.emplace_back(PathOf(w), PathOf(w).filename());
+  s.placed = {fs::path(kExchangeName)};
+  for (const auto& [from, name] : s.copies) {
+    if (!NamesAFile(NameOf(from), error)) return s.Failed(error);
+    if (!s.placed.insert(name).second)
+      return s.Failed(NameOf(name) + ": two files of this name would be placed beside the command");
+  }
+  // Neither the report nor the picture may take the place of anything run reads.
+  if (const int refused = RefuseOverInput("-", s.inputs)) return refused;
+  if (!a.picture.empty()) {
+    if (const int refused = RefuseOverInput(a.picture, s.inputs)) {
+      if (a.json)
+        WriteJsonError("-o " + a.picture + ": refused, it is a file that run reads", s.inputs);
+      return refused;
+    }
+  }
+
+  if (!MakeFolder(a.keep, s.folder, error)) return s.Failed(error);
+  s.removal.folder = a.keep.empty() ? s.folder : fs::path();
   std::error_code ec;
-  if (!NamesAFile(a.input, error)) return fail(error);
-  const std::optional<std::string> inputBytes = platform::ReadFileBytes(Utf16(a.input));
-  if (!inputBytes) return fail(a.input + ": no file that can be read");
-  const std::string program = FindProgram(commandLine[0]);
-  if (program.empty()) return fail(commandLine[0] + ": no such command");
-  inputs.push_back(program);
+  for (const auto& [from, name] : s.copies) {
+    if (!fs::copy_file(from, s.folder / name, ec))
+      return s.Failed(NameOf(from) + ": cannot be copied into " + NameOf(s.folder));
+  }
+  std::ofstream out(s.folder / kExchangeName, std::ios::binary);
+  out.write(s.inputBytes->data(), static_cast<std::streamsize>(s.inputBytes->size()));
+  if (!out.flush()) return s.Failed(NameOf(s.folder / kExchangeName) + ": cannot be written");
+  return std::nullopt;
+}
+
+// Everything is read before the command starts, so that nothing it does can change it; then
+// the folder is made and filled.
+Step Prepare(RunState& s) {
+  const RunArgs& a = s.a;
+  s.inputs = {a.input, a.expect};
+  s.inputs.insert(s.inputs.end(), a.with.begin(), a.with.end());
+  if (!s.commandLine.empty()) s.inputs.push_back(s.commandLine[0]);
+  if (s.commandLine.empty()) return s.Failed("run: no COMMAND given");
+  CatchEndSignals();
+  s.start.timeoutSeconds = a.timeout;
+  std::string error;
+  if (!a.keys.empty() && !ParseKeys(a.keys, s.start.keys, error))
+    return s.Failed("--keys: " + error);
+
+  if (!NamesAFile(a.input, error)) return s.Failed(error);
+  s.inputBytes = platform::ReadFileBytes(Utf16(a.input));
+  if (!s.inputBytes) return s.Failed(a.input + ": no file that can be read");
+  s.program = FindProgram(s.commandLine[0]);
+  if (s.program.empty()) return s.Failed(s.commandLine[0] + ": no such command");
+  s.inputs.push_back(s.program);
 
   // The files are read in the code page the command reads them in, where that is known
   // (a Windows program under Wine), unless --code-page says otherwise.
-  RunReport report;
+  RunReport& report = s.report;
   if (a.codePageGiven) {
     report.codePageFrom = "--code-page";
-  } else if (const unsigned commands = CommandCodePage(program, report.codePageFrom)) {
+  } else if (const unsigned commands = CommandCodePage(s.program, report.codePageFrom)) {
     UseAnsiCodePage(commands);
   } else {
     report.codePageFrom = "the system's";
@@ -327,79 +399,40 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
 
   // The input checked as check does: a line its code page does not hold is text that the
   // command, reading it so, loses.
-  LoadedFile input, expect;
-  input.name = a.input;
-  std::int64_t inputNotInCodePage = 0;
-  if (!CheckTempFile(*input.jg, Utf16(a.input), [&](const ReadFinding& f) {
+  s.input.name = a.input;
+  if (!CheckTempFile(*s.input.jg, Utf16(a.input), [&](const ReadFinding& f) {
         if (f.kind == ReadFindingKind::Unreadable) return;
         ++report.inputFindings;
-        if (f.kind == ReadFindingKind::NotInCodePage) ++inputNotInCodePage;
+        if (f.kind == ReadFindingKind::NotInCodePage) ++s.inputNotInCodePage;
       }))
-    return fail(a.input + ": cannot be read");
-  if (inputNotInCodePage > 0) report.inputAdvice = CodePageAdvice(*inputBytes);
+    return s.Failed(a.input + ": cannot be read");
+  if (s.inputNotInCodePage > 0) report.inputAdvice = CodePageAdvice(*s.inputBytes);
   // The expected file is a result for the same input, read as the host reads one back.
-  if (!a.expect.empty() && !LoadFile(a.expect, false, expect, error, input.jg.get())) return fail(error);
+  if (!a.expect.empty() && !LoadFile(a.expect, false, s.expect, error, s.input.jg.get()))
+    return s.Failed(error);
+  return Place(s);
+}
 
-  // The files placed in the folder, by name: the command, --with, the exchange file.
-  std::vector<std::pair<fs::path, fs::path>> copies{{PathOf(program), PathOf(program).filename()}};
-  for (const std::string& w : a.with) copies.emplace_back(PathOf(w), PathOf(w).filename());
-  std::set<fs::path> placed{fs::path(kExchangeName)};
-  for (const auto& [from, name] : copies) {
-    if (!NamesAFile(NameOf(from), error)) return fail(error);
-    if (!placed.insert(name).second)
-      return fail(NameOf(name) + ": two files of this name would be placed beside the command");
-  }
-  // Neither the report nor the picture may take the place of anything run reads.
-  if (const int refused = RefuseOverInput("-", inputs)) return refused;
-  if (!a.picture.empty()) {
-    if (const int refused = RefuseOverInput(a.picture, inputs)) {
-      if (a.json) WriteJsonError("-o " + a.picture + ": refused, it is a file that run reads", inputs);
-      return refused;
-    }
-  }
-
-  fs::path folder;
-  if (!MakeFolder(a.keep, folder, error)) return fail(error);
-  struct Removal {
-    fs::path folder;
-    ~Removal() {
-      std::error_code ec;
-      if (!folder.empty()) fs::remove_all(folder, ec);
-    }
-  } removal{a.keep.empty() ? folder : fs::path()};
-
-  for (const auto& [from, name] : copies) {
-    if (!fs::copy_file(from, folder / name, ec))
-      return fail(NameOf(from) + ": cannot be copied into " + NameOf(folder));
-  }
-  {
-    std::ofstream out(folder / kExchangeName, std::ios::binary);
-    out.write(inputBytes->data(), static_cast<std::streamsize>(inputBytes->size()));
-    if (!out.flush()) return fail(NameOf(folder / kExchangeName) + ": cannot be written");
-  }
-
-  start.program = NameOf(folder / copies[0].second);
-  start.arguments.assign(commandLine.begin() + 1, commandLine.end());
-  start.folder = NameOf(folder);
-  const auto ended = [&](int signal) {
-    const std::string message = "ended by signal " + std::to_string(signal) +
-                                ": everything the run started was ended" +
-                                (a.keep.empty() ? ", and its folder removed" : "");
-    if (a.json) WriteJsonError(message, inputs);
-    Warn(message);
-    return 128 + signal;
-  };
-  if (EndSignal() != 0) return ended(EndSignal());
+// The command started in the folder and waited for, with what its end tells.
+Step Execute(RunState& s) {
+  CommandStart& start = s.start;
+  RunReport& report = s.report;
+  start.program = NameOf(s.folder / s.copies[0].second);
+  start.arguments.assign(s.commandLine.begin() + 1, s.commandLine.end());
+  start.folder = NameOf(s.folder);
+  if (EndSignal() != 0) return s.Ended(EndSignal());
   report.end = RunCommand(start);
   for (const std::string& survivor : report.end.survivors)
     Warn("a process the command started could not be ended and is still running: " + survivor);
-  if (report.end.endSignal != 0) return ended(report.end.endSignal);
-  if (!report.end.started) return fail(commandLine[0] + ": cannot be started: " + report.end.error);
+  if (report.end.endSignal != 0) return s.Ended(report.end.endSignal);
+  if (!report.end.started)
+    return s.Failed(s.commandLine[0] + ": cannot be started: " + report.end.error);
   if (!report.end.keysProblem.empty()) Warn("--keys: " + report.end.keysProblem);
   if (report.end.timedOut && start.keys.empty() && !HasDisplay()) {
-    report.hint = "the command may have waited in a window that nothing could answer: there is no "
-                  "display ($DISPLAY is not set); --keys types into its first window on a display "
-                  "of the run's own";
+    report.hint =
+        "the command may have waited in a window that nothing could answer: there is no "
+        "display ($DISPLAY is not set); --keys types into its first window on a display "
+        "of the run's own";
   }
   // Text typed beyond ASCII cannot be confirmed where it is typed: the result must show it.
   if (TypingMayLoseCharacters()) {
@@ -409,29 +442,35 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
         report.typedBeyondAscii.push_back(Utf8(k.text));
     }
   }
+  return std::nullopt;
+}
 
-  const fs::path resultPath = folder / kExchangeName;
-  if (!a.keep.empty()) report.kept = NameOf(resultPath);
-  const Left left = Compare(resultPath, *inputBytes);
+// What the command left in the folder: the result read back as the host reads it, checked
+// and compared, and the new files.
+void ReadResult(RunState& s) {
+  RunReport& report = s.report;
+  const fs::path resultPath = s.folder / kExchangeName;
+  if (!s.a.keep.empty()) report.kept = NameOf(resultPath);
+  const Left left = Compare(resultPath, *s.inputBytes);
   report.changed = left != Left::kSame;
-  LoadedFile result;
-  result.name = NameOf(resultPath);
-  report.expectGiven = !a.expect.empty();
+  s.result.name = NameOf(resultPath);
+  report.expectGiven = !s.a.expect.empty();
   if (left != Left::kNothing) {
     try {
       // As the host reads it back: with the input's current attributes in force.
-      report.readable = CheckResultFile(*result.jg, resultPath.u16string(), *input.jg, [&](const ReadFinding& f) {
-        if (f.kind == ReadFindingKind::Unreadable) {
-          report.unreadable = Utf8(f.reason);
-        } else {
-          AddFinding(report, f.line, Utf8(f.reason));
-        }
-      });
+      report.readable = CheckResultFile(*s.result.jg, resultPath.u16string(), *s.input.jg,
+                                        [&](const ReadFinding& f) {
+                                          if (f.kind == ReadFindingKind::Unreadable) {
+                                            report.unreadable = Utf8(f.reason);
+                                          } else {
+                                            AddFinding(report, f.line, Utf8(f.reason));
+                                          }
+                                        });
       if (report.readable) {
-        FindDamage(*input.jg, inputNotInCodePage == 0, *result.jg, report);
-        report.comparison = CompareEntities(*input.jg, *result.jg, 0);
+        FindDamage(*s.input.jg, s.inputNotInCodePage == 0, *s.result.jg, report);
+        report.comparison = CompareEntities(*s.input.jg, *s.result.jg, 0);
         if (report.expectGiven) {
-          report.fromExpected = CompareEntities(*expect.jg, *result.jg);
+          report.fromExpected = CompareEntities(*s.expect.jg, *s.result.jg);
           report.expected = report.fromExpected.Same();
         }
       }
@@ -440,50 +479,67 @@ int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
       report.unreadable = "there is not memory enough to load it";
       report.comparison = {};
       report.fromExpected = {};
-      result.jg = std::make_unique<TJGdata>();
+      s.result.jg = std::make_unique<TJGdata>();
     }
   }
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(s.folder, ec)) {
     const fs::path name = e.path().filename();
-    if (placed.count(name) == 0) report.newFiles.push_back(ListedName(name) + (e.is_directory(ec) ? "/" : ""));
+    if (s.placed.count(name) == 0)
+      report.newFiles.push_back(ListedName(name) + (e.is_directory(ec) ? "/" : ""));
   }
   std::sort(report.newFiles.begin(), report.newFiles.end());
+}
 
+// The report written on standard output: 0, or the failure to write it.
+int Report(const RunState& s) {
   std::ostringstream text;
-  if (a.json) {
-    WriteJson(report, text);
+  if (s.a.json) {
+    WriteJson(s.report, text);
   } else {
-    WriteText(report, text);
+    WriteText(s.report, text);
   }
-  const int reported = WriteOutput("-", inputs, [&](Output& out) {
+  return WriteOutput("-", s.inputs, [&](Output& out) {
     out << text.view();
     return 0;
   });
-  if (reported != 0) return reported;
+}
 
-  int status = 0;
-  if (report.end.timedOut || report.end.exitCode != 0 || !report.readable) {
-    status = kFailed;
-  } else if (report.findings > 0 || (report.expectGiven && !report.expected)) {
-    status = 1;
-  }
+// The run's exit status, from what it found.
+int Status(const RunReport& report) {
+  if (report.end.timedOut || report.end.exitCode != 0 || !report.readable) return kFailed;
+  if (report.findings > 0 || (report.expectGiven && !report.expected)) return 1;
+  return 0;
+}
 
+// The input faint, the result in its colours over it, texts at the input's scales: the
+// drawing as the host shows it once it has read the result back. 0 when it is written.
+int Picture(RunState& s) {
+  const std::string& picture = s.a.picture;
+  if (!s.report.readable)
+    return Fail("-o " + picture + ": the result cannot be read, so it is not drawn");
+  DrawOptions options;
+  options.faintFirst = true;
+  options.textScales = s.input.jg.get();
+  s.input.name = s.a.input;
+  return WriteOutput(picture, s.inputs, [&](Output& out) {
+    WriteSvg({&s.input, &s.result}, options, out);
+    return 0;
+  });
+}
+
+// The whole run: returns the exit status.
+int Run(const RunArgs& a, const std::vector<std::string>& commandLine) {
+  RunState s(a, commandLine);
+  if (const Step ended = Prepare(s)) return *ended;
+  if (const Step ended = Execute(s)) return *ended;
+  ReadResult(s);
+  if (const int failed = Report(s)) return failed;
   if (!a.picture.empty()) {
-    if (!report.readable) return Fail("-o " + a.picture + ": the result cannot be read, so it is not drawn");
-    // The input faint, the result in its colours over it, texts at the input's scales: the
-    // drawing as the host shows it once it has read the result back.
-    DrawOptions options;
-    options.faintFirst = true;
-    options.textScales = input.jg.get();
-    input.name = a.input;
-    const int written = WriteOutput(a.picture, inputs, [&](Output& out) {
-      WriteSvg({&input, &result}, options, out);
-      return 0;
-    });
-    if (written != 0) return written;
+    if (const int failed = Picture(s)) return failed;
   }
-  if (EndSignal() != 0) return ended(EndSignal());
-  return status;
+  if (EndSignal() != 0) return s.Ended(EndSignal());
+  return Status(s.report);
 }
 
 }  // namespace
@@ -555,7 +611,7 @@ Command AddRunCommand(CLI::App& app) {
   cmd->add_option("COMMAND", args->command, "the command to run, and its arguments")->required();
   cmd->positionals_at_end();
   return {cmd, [cmd, args] {
-    args->codePageGiven = cmd->count("--code-page") > 0;
-    return Run(*args, args->command);
-  }};
+            args->codePageGiven = cmd->count("--code-page") > 0;
+            return Run(*args, args->command);
+          }};
 }
