@@ -13,9 +13,12 @@
 # Load: reader_load (TJGdata::OpenTempFile, run under LC_ALL=ja_JP.SJIS so that a file
 # without a byte-order mark is read in code page 932) against reader_floor (the same file
 # read whole, every number converted with std::from_chars and appended as records of the
-# same sizes, with none of the format's rules). Each pair runs in alternating order;
-# wall and CPU times are measured inside each process (on a busy machine the CPU-time
-# ratio is the steadier one), peak memory with /usr/bin/time -v.
+# same sizes, with none of the format's rules). Each pair runs in alternating order, on
+# one processor; wall and CPU times are measured inside each process (on a busy machine
+# the CPU-time ratio is the steadier one), peak memory with /usr/bin/time -v. The user-mode
+# part of the CPU time is shown too: it leaves out the system's cost of faulting fresh
+# pages in, which differs most between machines (here it is nearly half the floor's time,
+# and a machine where it is small sees the user-mode ratio).
 # Goals: load <= 1.5x the floor on the code-page-932 file; peak memory <= 4x the file.
 # Save: save_bench (Google Benchmark) saves a 1,000,000-entry buffer and writes the same
 # bytes with one plain write, both flushed to the disk, interleaved and repeated; goal save
@@ -51,13 +54,23 @@ bench_scratch
 # key=value lines of a program's output: value KEY FILE
 value() { sed -n "s/^$1=//p" "$2" | head -n 1; }
 
+# Every run on one processor, the first this script may use: the processors of a shared
+# machine can differ by a third in speed (the same floor run took 0.57 s on one and 0.79 s
+# on the other here), and a pair whose halves land on different ones compares nothing.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+  pin=(taskset -c "$cpu")
+fi
+
 # One measured run: run NAME FILE OUTPUT [ENV...] -- appends seconds and max RSS (KB).
 run() {
   local name=$1 file=$2 out=$3
   shift 3
-  env "$@" /usr/bin/time -v -o "$out.time" "$bin/$name" "$file" >"$out"
+  env "$@" "${pin[@]}" /usr/bin/time -v -o "$out.time" "$bin/$name" "$file" >"$out"
   value seconds "$out" >>"$out.secs.all"
   value cpu_seconds "$out" >>"$out.cpu.all"
+  value user_seconds "$out" >>"$out.user.all"
   sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$out.time" >>"$out.rss.all"
 }
 
@@ -67,7 +80,7 @@ bench_file() {
   local file=$exchange_file
   local size f=$scratch/floor-$encoding r=$scratch/reader-$encoding
   size=$(stat -c %s "$file")
-  for x in "$f" "$r"; do : >"$x.secs.all"; : >"$x.cpu.all"; : >"$x.rss.all"; done
+  for x in "$f" "$r"; do : >"$x.secs.all"; : >"$x.cpu.all"; : >"$x.user.all"; : >"$x.rss.all"; done
   for ((i = 1; i <= runs; i++)); do
     if ((i % 2)); then
       run reader_floor "$file" "$f"
@@ -77,11 +90,13 @@ bench_file() {
       run reader_floor "$file" "$f"
     fi
   done
-  local ft rt fc rc frss rrss
+  local ft rt fc rc fu ru frss rrss
   ft=$(median <"$f.secs.all")
   rt=$(median <"$r.secs.all")
   fc=$(median <"$f.cpu.all")
   rc=$(median <"$r.cpu.all")
+  fu=$(median <"$f.user.all")
+  ru=$(median <"$r.user.all")
   frss=$(median <"$f.rss.all")
   rrss=$(median <"$r.rss.all")
   # a reader that drops or invents entities is no faster reader: compare with the generator
@@ -92,13 +107,13 @@ bench_file() {
   done <"$file.counts"
   printf '\n%s  %s bytes  (%s pairs, medians; all seconds: floor %s / reader %s)\n' \
     "$(basename "$file")" "$size" "$runs" "$(paste -sd' ' "$f.secs.all")" "$(paste -sd' ' "$r.secs.all")"
-  printf '  floor   %8.3f s wall  %8.3f s cpu   peak %7.1f MB\n' "$ft" "$fc" \
+  printf '  floor   %8.3f s wall  %8.3f s cpu  %8.3f s user   peak %7.1f MB\n' "$ft" "$fc" "$fu" \
     "$(awk -v k="$frss" 'BEGIN { print k / 1024 }')"
-  printf '  reader  %8.3f s wall  %8.3f s cpu   peak %7.1f MB   outcome %s\n' "$rt" "$rc" \
+  printf '  reader  %8.3f s wall  %8.3f s cpu  %8.3f s user   peak %7.1f MB   outcome %s\n' "$rt" "$rc" "$ru" \
     "$(awk -v k="$rrss" 'BEGIN { print k / 1024 }')" "$(value outcome "$r")"
-  awk -v r="$rt" -v f="$ft" -v rc="$rc" -v fc="$fc" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
+  awk -v r="$rt" -v f="$ft" -v rc="$rc" -v fc="$fc" -v ru="$ru" -v fu="$fu" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
     goal = (enc == "cp932") ? "  (goal <= 1.5)" : "  (no goal; for comparison)"
-    printf "  LOAD RATIO reader/floor   %6.2f wall  %6.2f cpu%s\n", r / f, rc / fc, goal
+    printf "  LOAD RATIO reader/floor   %6.2f wall  %6.2f cpu  %6.2f user%s\n", r / f, rc / fc, ru / fu, goal
     printf "  PEAK MEMORY / file size   %6.2f  (goal <= 4)\n", m * 1024 / s
   }'
   if [ -n "$diffs" ]; then echo "  ENTITY COUNTS DIFFER from the generator's:$diffs"; else echo "  entity counts match the generator's"; fi

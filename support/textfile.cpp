@@ -63,29 +63,78 @@ bool Units::NulBeginsLine() const {
   return before == u'\r' || before == u'\n';
 }
 
+namespace {
+
+// The lines of a text of bytes from start on, from the first line break after it to the end.
+// ascii_so_far tells whether the bytes of the line that began at start and came before first
+// were all ASCII. Scans a byte at a time: the short end of a text, or a whole text where no
+// vector instructions are at hand.
+void WalkByteLines(const unsigned char* p, std::size_t size, std::size_t start, std::size_t first,
+                   bool ascii_so_far, LineSpanFn span, void* context) {
+  std::size_t i = first;
+  bool ascii = ascii_so_far;
+  while (start < size) {
+    // Eight bytes at a time while there is no break among them.
+    std::uint64_t high = 0;
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (HasLineBreak(word)) break;
+      high |= word;
+      i += 8;
+    }
+    while (i < size && p[i] != '\r' && p[i] != '\n') high |= p[i++];
+    span(context, start, i, ascii && (high & 0x8080808080808080u) == 0);
+    if (i + 1 < size && p[i] == '\r' && p[i + 1] == '\n') ++i;
+    start = i = i + 1;
+    ascii = true;
+  }
+}
+
+}  // namespace
+
 void WalkLines(const Units& units, LineSpanFn span, void* context) {
   const std::size_t size = units.Size();
-  std::size_t start = 0;
   if (units.Bytes8()) {
     const unsigned char* p = units.Data();
-    while (start < size) {
-      // Find the end of the line, eight bytes at a time while there is no break among them.
-      std::size_t i = start;
-      std::uint64_t high = 0;
-      while (i + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (HasLineBreak(word)) break;
-        high |= word;
-        i += 8;
+    std::size_t start = 0;  // of the current line
+    bool ascii = true;      // the current line's bytes before the block are ASCII
+    std::size_t block = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a time: a mask of the breaks among them and one of the bytes above
+    // 0x7F, and a line for each break, so a block with two breaks is looked at once.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; block + 16 <= size; block += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block));
+      unsigned breaks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      // Only what lies from the current line's start on (a CR LF may have ended the last
+      // line with this block's first byte).
+      if (start > block) {
+        const unsigned from = ~0u << (start - block);
+        breaks &= from;
+        high &= from;
       }
-      while (i < size && p[i] != '\r' && p[i] != '\n') high |= p[i++];
-      span(context, start, i, (high & 0x8080808080808080u) == 0);
-      if (i + 1 < size && p[i] == '\r' && p[i + 1] == '\n') ++i;
-      start = i + 1;
+      while (breaks != 0) {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(breaks));
+        span(context, start, block + at, ascii && (high & ((1u << at) - 1)) == 0);
+        std::size_t next = block + at + 1;
+        if (p[block + at] == '\r' && next < size && p[next] == '\n') ++next;
+        start = next;
+        ascii = true;
+        const std::size_t skip = next - block;  // 1 to 17
+        const unsigned from = skip < 16 ? ~0u << skip : 0u;
+        breaks &= from;
+        high &= from;
+      }
+      if (high != 0) ascii = false;
     }
+#endif
+    WalkByteLines(p, size, start, std::max(block, start), ascii, span, context);
     return;
   }
+  std::size_t start = 0;
   while (start < size) {
     std::size_t i = start;
     while (i < size && units[i] != u'\r' && units[i] != u'\n') ++i;

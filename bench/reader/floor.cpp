@@ -8,8 +8,9 @@
 //
 //   reader_floor FILE
 //
-// Prints "seconds=" and "cpu_seconds=" (wall and process CPU time of the read and scan,
-// measured inside the process) and the record counts.
+// Prints "seconds=", "cpu_seconds=" and "user_seconds=" (wall time, process CPU time and
+// its user-mode part, of the read and scan, measured inside the process) and the record
+// counts.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +19,19 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "JwwGaibu.h"
 
 namespace {
+
+// The process's CPU time in user mode: the work itself, without the system's share
+// (faulting fresh pages in), whose cost differs most from one machine to the next.
+double UserSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+}
 
 std::string ReadWhole(const char* path) {
   std::string bytes;
@@ -155,18 +166,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   Store s;
+  const double u0 = UserSeconds();
   const std::clock_t c0 = std::clock();
   auto t0 = std::chrono::steady_clock::now();
   std::string bytes = ReadWhole(argv[1]);
   Scan(s, bytes);
   auto t1 = std::chrono::steady_clock::now();
   const std::clock_t c1 = std::clock();
+  const double u1 = UserSeconds();
 
   double sum = s.single;
   for (const auto& r : s.line) sum += r.x1 + r.y2;
   for (const auto& r : s.text) sum += static_cast<double>(r.st.size());
-  std::printf("seconds=%.6f\ncpu_seconds=%.6f\n", std::chrono::duration<double>(t1 - t0).count(),
-              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
+  std::printf("seconds=%.6f\ncpu_seconds=%.6f\nuser_seconds=%.6f\n",
+              std::chrono::duration<double>(t1 - t0).count(),
+              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC, u1 - u0);
   std::printf("bytes=%zu\nrecords=%zu\nline=%zu\ncircle=%zu\narc=%zu\ntext=%zu\n", bytes.size(),
               s.no.size(), s.line.size(), s.circ.size(), s.arc.size(), s.text.size());
   std::printf("checksum=%.17g\n", sum);

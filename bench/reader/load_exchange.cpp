@@ -1,7 +1,7 @@
 // Loads an exchange file with TJGdata::OpenTempFile, the way the rectangle tool does, and
-// prints how long the load took (wall and process CPU time, measured inside the process),
-// the count of every entity list and a checksum over the loaded values, so that nothing
-// can be optimised away.
+// prints how long the load took (wall time, process CPU time and its user-mode part,
+// measured inside the process), the count of every entity list and a checksum over the
+// loaded values, so that nothing can be optimised away.
 //
 //   reader_load FILE
 //
@@ -14,12 +14,21 @@
 #include <string_view>
 #include <type_traits>
 
+#include <sys/resource.h>
+
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
 #include "record_fields.h"
 #include "text_coding.h"
 
 namespace {
+
+// The process's CPU time in user mode, as the floor program measures it.
+double UserSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+}
 
 // Adds every value in v: numbers as they are, texts by their length and last unit, structs
 // through their fields, tables entry by entry.
@@ -62,6 +71,7 @@ int main(int argc, char** argv) {
   std::u16string path = text_coding::Utf16(argv[1]);
   TJGdata d;
   const char* outcome = "read";
+  const double u0 = UserSeconds();
   const std::clock_t c0 = std::clock();
   auto t0 = std::chrono::steady_clock::now();
   try {
@@ -71,10 +81,11 @@ int main(int argc, char** argv) {
   }
   auto t1 = std::chrono::steady_clock::now();
   const std::clock_t c1 = std::clock();
+  const double u1 = UserSeconds();
 
-  std::printf("seconds=%.6f\ncpu_seconds=%.6f\noutcome=%s\nmojicode=%d\n",
+  std::printf("seconds=%.6f\ncpu_seconds=%.6f\nuser_seconds=%.6f\noutcome=%s\nmojicode=%d\n",
               std::chrono::duration<double>(t1 - t0).count(),
-              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC, outcome, d.MojiCode ? 1 : 0);
+              static_cast<double>(c1 - c0) / CLOCKS_PER_SEC, u1 - u0, outcome, d.MojiCode ? 1 : 0);
   const struct {
     const char* key;
     int n;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "detail/platform.h"
@@ -270,6 +271,48 @@ TEST(DecodeLines, LineBytesAndNul) {
     std::size_t spans = 0;
     textfile::WalkLines(units, [&](std::size_t, std::size_t, bool) { ++spans; });
     EXPECT_EQ(spans, c.lineBytes.size());
+  }
+}
+
+TEST(WalkLines, BreaksAndHighBytesAtEveryPlaceOfABlock) {
+  // The walker looks at sixteen bytes at a time: lines of every length from 0 to 40, each
+  // ended by CR LF, CR or LF, and a byte above 0x7F at each place in turn, so that breaks,
+  // a CR LF split between two blocks and high bytes fall at every offset. Compared with
+  // the rule said plainly, one byte at a time.
+  const auto plainly = [](std::string_view text) {
+    std::vector<std::tuple<std::size_t, std::size_t, bool>> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t i = start;
+      bool ascii = true;
+      for (; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i) {
+        if (static_cast<unsigned char>(text[i]) > 0x7F) ascii = false;
+      }
+      lines.emplace_back(start, i, ascii);
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    return lines;
+  };
+  const std::string_view breaks[] = {"\r\n", "\r", "\n"};
+  for (std::size_t high = 0; high <= 40; ++high) {
+    std::string text;
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string line(length, 'x');
+      if (high < length) line[high] = '\x82';
+      text += line;
+      text += breaks[(length + high) % 3];
+    }
+    for (std::size_t cut : {text.size(), text.size() - 1, text.size() - 7}) {
+      const std::string_view body(text.data(), cut);
+      SCOPED_TRACE(testing::Message() << "high byte at " << high << ", " << cut << " bytes");
+      std::vector<std::tuple<std::size_t, std::size_t, bool>> got;
+      textfile::WalkLines(textfile::Units(body, Encoding::Ansi),
+                          [&](std::size_t begin, std::size_t end, bool ascii) {
+                            got.emplace_back(begin, end, ascii);
+                          });
+      EXPECT_EQ(got, plainly(body));
+    }
   }
 }
 
