@@ -20,6 +20,10 @@
 #include "entity_kinds.h"
 #include "text_coding.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace exchange_detail {
 namespace {
 
@@ -68,55 +72,91 @@ struct LineShape {
         break;
     }
   }
+#if defined(__SSE2__) || defined(_M_X64)
+  // The sum of the 16 bytes of v.
+  static std::size_t LaneSum(__m128i v) {
+    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  }
+#endif
   // FieldRule's steps for a line of bytes with no quote, equals sign or control character
   // but the tab (most lines): blanks and tabs separate and everything else is kept, so the
-  // fields are the runs between separators. Eight bytes at a time, without a branch on each
-  // byte. False, with nothing taken, for any other line.
-  bool TakePlain(const unsigned char* p, std::size_t n) {
-    if constexpr (std::endian::native != std::endian::little) return false;
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    constexpr std::uint64_t kLows = ~kHighs;
-    // The high bit of each byte that is 0 (exact: no borrow crosses bytes).
-    const auto zero = [](std::uint64_t x) { return ~(((x & kLows) + kLows) | x) & kHighs; };
-    std::uint64_t special = 0;
-    std::uint64_t keptBefore = 0;  // the high bit of byte 0: the byte before was kept
-    std::size_t ends = 0;          // fields ended by a separator
-    std::size_t i = 0;
-    const auto word = [&](std::uint64_t w) {
-      const std::uint64_t tab = zero(w ^ (kOnes * '\t'));
-      const std::uint64_t separator = zero(w ^ (kOnes * ' ')) | tab;
-      // Below 0x20: the high bit stays clear after adding 0x60 to the low seven bits.
-      const std::uint64_t control = ~(((w & kLows) + kOnes * 0x60) | w) & kHighs;
-      special |= (control & ~tab) | zero(w ^ (kOnes * '"')) | zero(w ^ (kOnes * '='));
-      const std::uint64_t kept = ~separator & kHighs;
-      // The high bits of the separators after a kept byte, summed into the top byte.
-      ends += static_cast<std::size_t>((((separator & ((kept << 8) | keptBefore)) >> 7) * kOnes) >> 56);
-      keptBefore = kept >> 56;
-    };
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      word(w);
+  // fields are the runs between separators, and a field ends at each separator that follows
+  // a kept byte. Sixteen bytes at a time with SSE2, without a branch on each byte; room is
+  // how many bytes from p may be read (at least n). False, with nothing taken, for any other
+  // line, and always where SSE2 is missing (the caller then takes the line unit by unit).
+  bool TakePlain(const unsigned char* p, std::size_t n, std::size_t room) {
+#if defined(__SSE2__) || defined(_M_X64)
+    // 16 bytes of 0xFF, then 16 of 0: the 16 bytes from kValid + 16 - r keep the first r.
+    alignas(16) static constexpr unsigned char kValid[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i quote = _mm_set1_epi8('"'), equals = _mm_set1_epi8('=');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    __m128i special = _mm_setzero_si128();
+    __m128i keptBefore = _mm_setzero_si128();  // byte 15: the last byte of the block before
+    __m128i ends = _mm_setzero_si128();  // fields ended, per byte lane, for up to 255 blocks
+    std::size_t fieldEnds = 0, blocks = 0;
+    __m128i head = _mm_setzero_si128();  // the first block: field 0 starts there
+    unsigned headKept = 0;
+    for (std::size_t at = 0; at < n; at += 16) {
+      __m128i v;
+      if (at + 16 <= room) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      } else {  // the text's last bytes: never read past them
+        alignas(16) unsigned char last[16] = {};
+        std::memcpy(last, p + at, std::min<std::size_t>(16, room - at));
+        v = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+      }
+      const __m128i valid =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kValid + 16 - std::min<std::size_t>(16, n - at)));
+      const __m128i tabs = _mm_cmpeq_epi8(v, tab);
+      const __m128i separator = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), tabs), valid);
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);  // 0x00..0x1F
+      special = _mm_or_si128(
+          special, _mm_and_si128(_mm_or_si128(_mm_andnot_si128(tabs, control),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, quote),
+                                                           _mm_cmpeq_epi8(v, equals))),
+                                 valid));
+      const __m128i kept = _mm_andnot_si128(separator, valid);
+      const __m128i before = _mm_or_si128(_mm_slli_si128(kept, 1), _mm_srli_si128(keptBefore, 15));
+      ends = _mm_sub_epi8(ends, _mm_and_si128(separator, before));  // 0xFF is -1
+      keptBefore = kept;
+      if (at == 0) {
+        head = v;
+        headKept = static_cast<unsigned>(_mm_movemask_epi8(kept));
+      }
+      if (++blocks == 255) {  // before a lane could pass 255
+        fieldEnds += LaneSum(ends);
+        ends = _mm_setzero_si128();
+        blocks = 0;
+      }
     }
-    if (i < n) {
-      // The last bytes, the word filled up with blanks (which end a field as the line's end
-      // does not: taken back below).
-      std::uint64_t w = kOnes * ' ';
-      std::memcpy(&w, p + i, n - i);
-      const bool lastKept = p[n - 1] != ' ' && p[n - 1] != '\t';
-      word(w);
-      if (lastKept) --ends;
-      keptBefore = lastKept ? 0x80 : 0;
+    if (_mm_movemask_epi8(special) != 0) return false;
+    fieldEnds += LaneSum(ends);
+    if ((headKept & 1) != 0) {
+      // Field 0 starts the line (most lines): its first eight bytes widened at once, bytes
+      // above 0x80 made 0x80; the key is as long as the run of kept bytes.
+      const __m128i units =
+          _mm_unpacklo_epi8(_mm_min_epu8(head, _mm_set1_epi8(static_cast<char>(0x80))), _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(key), units);
+      keyLength = std::min<std::size_t>(kKeyLength, static_cast<std::size_t>(std::countr_one(headKept)));
+    } else {
+      std::size_t k = 0;
+      while (k < n && (p[k] == ' ' || p[k] == '\t')) ++k;
+      for (; k < n && keyLength < kKeyLength && p[k] != ' ' && p[k] != '\t'; ++k) {
+        key[keyLength++] = p[k] < 0x80 ? p[k] : u'\x80';
+      }
     }
-    if (special != 0) return false;
-    std::size_t k = 0;
-    while (k < n && (p[k] == ' ' || p[k] == '\t')) ++k;
-    for (; k < n && keyLength < kKeyLength && p[k] != ' ' && p[k] != '\t'; ++k) {
-      key[keyLength++] = p[k] < 0x80 ? p[k] : u'\x80';
-    }
-    fieldIndex = static_cast<int>(std::min<std::size_t>(ends, Fields::kMaxFields - 1));
-    filled = keptBefore != 0;
+    fieldIndex = static_cast<int>(std::min<std::size_t>(fieldEnds, Fields::kMaxFields - 1));
+    filled = n > 0 && p[n - 1] != ' ' && p[n - 1] != '\t';
     return true;
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+    static_cast<void>(room);
+    return false;
+#endif
   }
   const RecordRule* Rule() const {
     return FindRule(std::u16string_view(key, keyLength),
@@ -147,9 +187,7 @@ struct RecordCounts {
           TextKindOf(std::u16string_view(line.key, line.keyLength)) == keyword::kDimensionTextKind;
       ++kinds[dimension ? entity_kind::Dimension : entity_kind::Text];
     } else {
-      for (int k = entity_kind::kFirst; k <= entity_kind::kLast; ++k) {
-        if (rule->stores.Has(k)) ++kinds[static_cast<std::size_t>(k)];
-      }
+      rule->stores.ForEach([this](int kind) { ++kinds[static_cast<std::size_t>(kind)]; });
     }
     ++entities;
     dimensionOpen = false;
@@ -161,7 +199,7 @@ struct RecordCounts {
       LineShape line;
       if (units.Bytes8()) {
         const unsigned char* p = units.Data();
-        if (!line.TakePlain(p + begin, end - begin)) {
+        if (!line.TakePlain(p + begin, end - begin, units.Size() - begin)) {
           for (std::size_t i = begin; i < end; ++i) line.Take(p[i]);
         }
       } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -50,6 +51,15 @@ public:
     return true;
   }
   constexpr bool Has(int kind) const { return (words_[Word(kind)] & Bit(kind)) != 0; }
+  // Calls f with each kind code in the set, lowest first.
+  template <class F>
+  constexpr void ForEach(F&& f) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      for (std::uint32_t bits = words_[w]; bits != 0; bits &= bits - 1) {
+        f(static_cast<int>(w * kWordBits) + std::countr_zero(bits));
+      }
+    }
+  }
   // The highest kind code: for an "sl" row the solid of all the points given, since the
   // solids of fewer points have the lower codes.
   constexpr int Highest() const {

@@ -690,13 +690,15 @@ TEST(Reader, LargeFileGivesEachListItsRoomOnce) {
 
 TEST(Reader, CountingPassCutsFieldsAsTheSplitterDoes) {
   // The pass before a large load counts fields on the file's bytes as they stand, most lines
-  // eight bytes at a time: for each line, a file of nothing else gets room for exactly the
+  // sixteen bytes at a time: for each line, a file of nothing else gets room for exactly the
   // entities that it stores, whatever its blanks, tabs, quotes or control characters.
   const std::string_view lines[] = {
       "ci 0 0 1", "ci 0 0 1 ", " ci\t0  0\t\t1", "ci 0 0 1 0 1 1 0", "ci 0 0 1 0 1 1 0   ",
       "0 0 1 1", "0 0 1 1 5", "\t0 0 1 1\t", "ch 0 0 1 0 \"t u", "ch 0 0 1 0 t\x01 u",
       "ci\x01 0 0 1", "pt 0 0 1 0 1", "\t", "", "cixyzabcdefg 0 0 1", "\x82\xA0 0 0 1",
       "12345678 1234567 0 0", "file=a b c d",
+      // A field that ends with byte 16; a quote and an equals sign past byte 16.
+      "ci 0.00000000001 0 1", "0 0 1 12345678901234\"x y", "0 0 1 12345678901234=x y",
   };
   for (const std::string_view line : lines) {
     SCOPED_TRACE(testing::PrintToString(std::string(line)));
@@ -713,6 +715,22 @@ TEST(Reader, CountingPassCutsFieldsAsTheSplitterDoes) {
     EXPECT_EQ(d.EntArc.capacity(), exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntArcN)));
     EXPECT_EQ(d.EntLine.capacity(), exchange_detail::GrowthLength(static_cast<std::size_t>(d.EntLineN)));
   }
+}
+
+TEST(Reader, CountingPassCountsTheFieldsOfALongLine) {
+  // 4,100 fields on one line: more field ends than one byte counter per position holds.
+  // Counted short, the last arc would find no room and its list would grow past the
+  // growth rule's length.
+  std::string file;
+  while (file.size() < (std::size_t{1} << 20)) file += "# a comment\r\n";
+  for (int i = 0; i < 3000; ++i) file += "ci 0 0 1 0 1 1 0\r\n";
+  file += "ci";
+  for (int i = 0; i < 4100; ++i) file += " 1";
+  file += "\r\n";
+  TJGdata d;
+  Access::ReadBytes(d, file);
+  EXPECT_EQ(d.EntArcN, 3001);
+  EXPECT_EQ(d.EntArc.capacity(), exchange_detail::GrowthLength(3001));
 }
 
 TEST(Reader, FixtureFilesLoad) {
