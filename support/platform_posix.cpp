@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <dirent.h>
@@ -151,6 +153,78 @@ iconv_t Descriptor(void*& slot, const char* to, const char* from) {
     slot = cd;
   }
   return static_cast<iconv_t>(slot);
+}
+
+// iconv costs far more per call than per byte, and a file's text repeats its characters:
+// so each byte, and each lead byte with the byte after it, is given to iconv once, and its
+// answer is kept. The code pages read here (932, 1252) are stateless and give one UTF-16
+// code unit for a character of one or two bytes; a line where iconv answers anything else
+// is left to iconv whole.
+struct DecodeTable {
+  enum : std::uint32_t {
+    kUnknown = 0,
+    kUnit = 0x10000,  // | the unit
+    kLead = 0x20000,  // the first byte of a character of two
+    kInvalid = 0x40000,
+    kOther = 0x80000,
+  };
+  std::uint32_t single[256] = {};
+  std::unique_ptr<std::uint32_t[]> pairs[256];  // by lead byte, made on first use
+};
+
+// What iconv makes of n bytes taken as one character.
+std::uint32_t AskIconv(iconv_t cd, const unsigned char* bytes, std::size_t n) {
+  char16_t units[4];
+  char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+  std::size_t inLeft = n;
+  char* dst = reinterpret_cast<char*>(units);
+  std::size_t dstLeft = sizeof units;
+  const bool whole = iconv(cd, &in, &inLeft, &dst, &dstLeft) != std::size_t(-1);
+  const int error = errno;
+  const std::size_t made = (sizeof units - dstLeft) / 2;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (whole) return inLeft == 0 && made == 1 ? DecodeTable::kUnit | units[0] : DecodeTable::kOther;
+  if (made != 0 || inLeft != n) return DecodeTable::kOther;
+  if (error == EINVAL) return DecodeTable::kLead;
+  return error == EILSEQ ? DecodeTable::kInvalid : DecodeTable::kOther;
+}
+
+// Appends the text of bytes to out as iconv would give it line by line, each invalid
+// byte a U+FFFD; false, with out as it was, where the table cannot tell.
+bool DecodeByTable(iconv_t cd, DecodeTable& table, std::string_view bytes, std::u16string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + bytes.size());
+  char16_t* d = out.data() + old;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    std::uint32_t& single = table.single[p[i]];
+    if (single == DecodeTable::kUnknown) single = AskIconv(cd, p + i, 1);
+    std::uint32_t answer = single;
+    std::size_t length = 1;
+    if (single == DecodeTable::kLead && i + 1 < n) {
+      auto& page = table.pairs[p[i]];
+      if (!page) page = std::make_unique<std::uint32_t[]>(256);
+      std::uint32_t& pair = page[p[i + 1]];
+      if (pair == DecodeTable::kUnknown) pair = AskIconv(cd, p + i, 2);
+      answer = pair;
+      length = 2;
+    }
+    if ((answer & DecodeTable::kUnit) != 0) {
+      *d++ = static_cast<char16_t>(answer & 0xFFFF);
+      i += length;
+    } else if (answer == DecodeTable::kInvalid || answer == DecodeTable::kLead) {
+      // An invalid byte, or a lead byte invalid with the next or at the end: one U+FFFD,
+      // and the next byte is read afresh.
+      *d++ = text_coding::kReplacement;
+      ++i;
+    } else {
+      out.resize(old);
+      return false;
+    }
+  }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return true;
 }
 
 }  // namespace
@@ -491,6 +565,7 @@ unsigned SystemAnsiCodePage() {
 AnsiCodec::~AnsiCodec() {
   if (toUtf16_) iconv_close(static_cast<iconv_t>(toUtf16_));
   if (fromUtf16_) iconv_close(static_cast<iconv_t>(fromUtf16_));
+  delete static_cast<DecodeTable*>(decodeTable_);
 }
 
 void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
@@ -502,6 +577,10 @@ void AnsiCodec::Decode(std::string_view bytes, std::u16string& out) {
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     for (unsigned char c : bytes) out.push_back(c < 0x80 ? char16_t(c) : text_coding::kReplacement);
     return;
+  }
+  if (!testing::detail::decodeLineByLine) {
+    if (!decodeTable_) decodeTable_ = new DecodeTable;
+    if (DecodeByTable(cd, *static_cast<DecodeTable*>(decodeTable_), bytes, out)) return;
   }
   // Every byte of these code pages gives at most one UTF-16 code unit.
   std::size_t old = out.size();

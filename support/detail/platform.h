@@ -217,6 +217,7 @@ private:
   unsigned codePage_;
   void* toUtf16_ = nullptr;  // iconv descriptors on POSIX, made on first use
   void* fromUtf16_ = nullptr;
+  void* decodeTable_ = nullptr;  // on POSIX, what iconv gave for each character met so far
 };
 
 /// Bytes in the ANSI code page to UTF-16; invalid sequences become U+FFFD.

@@ -29,6 +29,10 @@ inline std::optional<bool> PollEscapeKey() {
 // The names the Windows platform layer gives the system, noted while a test asks for them.
 inline std::optional<std::vector<std::u16string>> systemNames;
 
+// POSIX: AnsiCodec decodes every line through iconv whole, without its table of what
+// iconv gave for each character (the way to compare the two).
+inline bool decodeLineByLine = false;
+
 inline std::optional<std::size_t> failRewriteAfter;
 // The fault set for the next rewrite in place, taken by the writer that makes it.
 inline std::optional<std::size_t> TakeRewriteFault() {

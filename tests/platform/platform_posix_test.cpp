@@ -136,6 +136,44 @@ TEST(AnsiCodePage, ReadOnEveryCall) {
   EXPECT_EQ(platform::AnsiToUtf16("\x8B\xE9"), u"矩");
 }
 
+TEST(AnsiCodePage, DecodedCharacterByCharacterAsIconvDecodesTheLine) {
+  // The codec asks iconv about each character once and keeps the answer; what it makes of
+  // every byte, every pair of bytes and runs of them mixed must be what iconv makes of the
+  // line as a whole (invalid bytes, lead bytes at the end or before a byte that cannot
+  // follow them, each one U+FFFD, the next byte read afresh).
+  const auto decode = [](platform::AnsiCodec& codec, std::string_view bytes, bool lineByLine) {
+    platform::testing::detail::decodeLineByLine = lineByLine;
+    std::u16string out = u"x";  // appended to
+    codec.Decode(bytes, out);
+    platform::testing::detail::decodeLineByLine = false;
+    return out;
+  };
+  for (const unsigned codePage : {932u, 1252u}) {
+    SCOPED_TRACE(codePage);
+    platform::AnsiCodec table(codePage), iconvWhole(codePage);
+    std::vector<std::string> texts;
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+      texts.push_back({static_cast<char>(a)});
+    }
+    // Runs of lead bytes, trail bytes, ASCII and invalid bytes, from a fixed seed.
+    const std::string_view pool = "\x81\x82\x88\x9F\xE0\xEA\xFC\x40\x7F\x80\xA0\xA5\xFD\xFF" "a \\~";
+    unsigned seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+      std::string text;
+      for (int k = 0; k < 1 + i % 9; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        text += pool[(seed >> 16) % pool.size()];
+      }
+      texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+      ASSERT_EQ(decode(table, text, false), decode(iconvWhole, text, true))
+          << testing::PrintToString(text);
+    }
+  }
+}
+
 TEST(AnsiCodePage, Windows1252) {
   LocaleVariables c("C", nullptr, nullptr);
   // Decoding: the five undefined bytes become U+FFFD.
