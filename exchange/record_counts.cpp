@@ -76,7 +76,8 @@ struct LineShape {
   // The sum of the 16 bytes of v.
   static std::size_t LaneSum(__m128i v) {
     const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
   // FieldRule's steps for a line of bytes with no quote, equals sign or control character
