@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,26 +27,20 @@ FloatOverflowError::FloatOverflowError()
 
 namespace {
 
-// Reads a text one code unit at a time. The end and a NUL code unit look alike, so
-// "12\0junk" reads as "12".
-struct Scanner {
-  std::u16string_view text;
-  std::size_t pos = 0;
+// The end of a text and a NUL code unit look alike, so "12\0junk" reads as "12".
+bool AtEnd(const char16_t* p, const char16_t* end) { return p == end || *p == u'\0'; }
 
-  char16_t Peek() const { return pos < text.size() ? text[pos] : u'\0'; }
-  bool AtEnd() const { return Peek() == u'\0'; }
-  bool Take(char16_t c) {
-    if (Peek() != c) return false;
-    ++pos;
-    return true;
-  }
-  // Leading blanks (U+0020 only) and at most one sign; true for "-".
-  bool TakeBlanksAndSign() {
-    while (Take(u' ')) {
-    }
-    return !Take(u'+') && Take(u'-');
-  }
-};
+// At most one sign; true for "-".
+bool TakeSign(const char16_t*& p, const char16_t* end) {
+  if (p == end || (*p != u'+' && *p != u'-')) return false;
+  return *p++ == u'-';
+}
+
+// Leading blanks (U+0020 only), then the sign.
+bool TakeBlanksAndSign(const char16_t*& p, const char16_t* end) {
+  while (p != end && *p == u' ') ++p;
+  return TakeSign(p, end);
+}
 
 // Double arithmetic rounds each operation once (SSE2, not the x87's wider registers):
 // the condition of the exact fast paths below.
@@ -62,6 +57,33 @@ int HexValue(char16_t c) {
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
+}
+
+// Reads the decimal digits from p on into value (value * 10 + digit for each, modulo
+// 2^64) and returns where they end. Four code units at a time while all four are digits:
+// "1794.92966021235" takes "1794" in one step, then "92966021235" in two steps of four
+// and three single digits.
+const char16_t* TakeDigits(const char16_t* p, const char16_t* end, std::uint64_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLanes = 0x0001'0001'0001'0001;  // one in each 16-bit lane
+    while (end - p >= 4) {
+      std::uint64_t units;
+      std::memcpy(&units, p, sizeof units);
+      // Adding 0x7FC6 sets a lane's top bit from U+003A to U+8039; subtracting 0x30 sets
+      // it from U+8030 up and below U+0030, where it borrows from the lane above. Four
+      // digits set no top bit and pass nothing on; otherwise the lowest lane that is not
+      // a digit sets its own, whatever it passes to the lanes above.
+      const std::uint64_t d = units - kLanes * u'0';
+      if (((units + kLanes * (0x8000 - 0x3A)) | d) & (kLanes * 0x8000)) break;
+      // The first unit is the low lane, and the most significant digit: lane pairs
+      // first, then the two pairs. "1234" -> 12 and 34 -> 1234.
+      const std::uint64_t pairs = (d * 10 + (d >> 16)) & 0x0000'FFFF'0000'FFFF;
+      value = value * 10000 + ((pairs * 100 + (pairs >> 32)) & 0xFFFF);
+      p += 4;
+    }
+  }
+  for (; p != end && IsDigit(*p); ++p) value = value * 10 + (*p - u'0');
+  return p;
 }
 
 // Decimal digits d1..dk (k <= 20) of a value 0.d1d2...dk * 10^exp10.
@@ -174,96 +196,13 @@ long long LeadingExponent(std::u16string_view mantissa, long long exponent) {
   return LLONG_MIN;
 }
 
-// The integer syntax. invalid() is called on every path that makes the text invalid, so
-// that the conversion and the syntax test are one piece of code; the conversions pass a
-// lambda that does nothing, which leaves the valid paths as they are.
-template <class Invalid>
-int ReadInt(std::u16string_view text, Invalid&& invalid) noexcept {
-  Scanner in{text};
-  const bool negative = in.TakeBlanksAndSign();
-  if (in.AtEnd()) return invalid(), 0;  // "", "  ", "-"
-
-  bool hex = in.Take(u'$') || in.Take(u'x') || in.Take(u'X');
-  if (!hex && in.Peek() == u'0' && in.pos + 1 < text.size() &&
-      (text[in.pos + 1] == u'x' || text[in.pos + 1] == u'X')) {
-    hex = true;
-    in.pos += 2;
-  }
-  if (in.AtEnd()) return invalid(), 0;  // "$", "0x"
-
-  if (hex) {
-    // At most 8 significant digits, taken as 32 bits: "$FFFFFFFF" -> -1,
-    // "-$FFFFFFFF" -> 1, "$000000001" -> 1, "$100000000" -> invalid.
-    std::uint32_t value = 0;
-    int significant = 0;
-    for (; !in.AtEnd(); ++in.pos) {
-      const int v = HexValue(in.Peek());
-      if (v < 0) return invalid(), 0;
-      if ((significant > 0 || v != 0) && ++significant > 8) return invalid(), 0;
-      value = value * 16u + static_cast<std::uint32_t>(v);
-    }
-    return static_cast<int>(negative ? 0u - value : value);
-  }
-
-  // Decimal with the sign in the range check: "-2147483648" is valid, "2147483648" not.
-  const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
-  std::uint32_t value = 0;
-  for (; !in.AtEnd(); ++in.pos) {
-    if (!IsDigit(in.Peek())) return invalid(), 0;
-    const std::uint32_t digit = in.Peek() - u'0';
-    if (value > (limit - digit) / 10u) return invalid(), 0;
-    value = value * 10u + digit;
-  }
-  return static_cast<int>(negative ? 0u - value : value);
-}
-
-// The real syntax, with invalid() as for ReadInt.
-template <class Invalid>
-double ReadReal(std::u16string_view text, Invalid&& invalid) {
-  Scanner in{text};
-  const bool negative = in.TakeBlanksAndSign();
-  if (in.AtEnd()) return invalid(), 0;  // "", "  ", "+"
-
-  // One pass validates the syntax and gathers the mantissa digits for the fast path.
-  const std::size_t start = in.pos;
-  std::size_t digits = 0;
-  std::size_t fractionDigits = 0;
-  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, when it is not used
-  for (; IsDigit(in.Peek()); ++in.pos, ++digits) mantissa = mantissa * 10 + (in.Peek() - u'0');
-  if (in.Take(u'.')) {
-    for (; IsDigit(in.Peek()); ++in.pos, ++digits, ++fractionDigits) {
-      mantissa = mantissa * 10 + (in.Peek() - u'0');
-    }
-  }
-  const std::size_t mantissaEnd = in.pos;
-  long long exponent = 0;
-  if (in.Take(u'e') || in.Take(u'E')) {
-    const bool negativeExponent = !in.Take(u'+') && in.Take(u'-');
-    if (!IsDigit(in.Peek())) return invalid(), 0;  // "1E", "1E+"
-    for (; IsDigit(in.Peek()); ++in.pos) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (in.Peek() - u'0');
-    }
-    if (negativeExponent) exponent = -exponent;
-  }
-  if (!in.AtEnd()) return invalid(), 0;  // "12.5 ", "1,5", "0x10"
-  if (digits == 0 || (digits <= 19 && mantissa == 0)) {
-    return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3", "0.000E999"
-  }
-
-  // Fast path for the usual field: a mantissa up to 2^53 and a power of ten up to 10^22
-  // are both exact doubles, so one multiplication or division rounds correctly, as
-  // std::from_chars would: "1234.5678" -> 12345678 / 10^4.
-  const long long scale = exponent - static_cast<long long>(fractionDigits);
-  if (kExactDoubleArithmetic && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) &&
-      scale >= -22 && scale <= 22) {
-    const double m = static_cast<double>(mantissa);
-    const double value = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
-    return negative ? -value : value;
-  }
-
-  // Otherwise std::from_chars converts a narrow copy, correctly rounded; the syntax check
-  // has shown the text to be ASCII. The copy leaves out the sign, as from_chars takes no "+".
-  const std::u16string_view number = text.substr(start, in.pos - start);
+// A valid real that the fast path of ReadReal does not take, correctly rounded by
+// std::from_chars on a narrow copy; the syntax check has shown the text to be ASCII.
+// number leaves out the blanks and the sign, as from_chars takes no "+"; its first
+// mantissaLength units are the digits and the point, exponent is the (saturated)
+// exponent part.
+double ReadRealByFromChars(std::u16string_view number, std::size_t mantissaLength,
+                           long long exponent) {
   char small[64];
   std::string large;
   char* first = small;
@@ -279,11 +218,115 @@ double ReadReal(std::u16string_view text, Invalid&& invalid) {
     // Either beyond the largest double ("1E400") or below half the smallest subnormal
     // ("1E-400"). Any text whose leading digit is at 10^1 or above cannot underflow, one
     // at 10^0 or below cannot overflow.
-    if (LeadingExponent(text.substr(start, mantissaEnd - start), exponent) > 0) {
+    if (LeadingExponent(number.substr(0, mantissaLength), exponent) > 0) {
       throw FloatOverflowError();
     }
     value = 0;
   }
+  return value;
+}
+
+// The integer syntax. invalid() is called on every path that makes the text invalid, so
+// that the conversion and the syntax test are one piece of code; the conversions pass a
+// lambda that does nothing, which leaves the valid paths as they are.
+template <class Invalid>
+int ReadInt(std::u16string_view text, Invalid&& invalid) noexcept {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = TakeBlanksAndSign(p, end);
+  if (AtEnd(p, end)) return invalid(), 0;  // "", "  ", "-"
+
+  bool hex = *p == u'$' || *p == u'x' || *p == u'X';
+  if (hex) {
+    ++p;
+  } else if (*p == u'0' && end - p >= 2 && (p[1] == u'x' || p[1] == u'X')) {
+    hex = true;
+    p += 2;
+  }
+  if (AtEnd(p, end)) return invalid(), 0;  // "$", "0x"
+
+  if (hex) {
+    // At most 8 significant digits, taken as 32 bits: "$FFFFFFFF" -> -1,
+    // "-$FFFFFFFF" -> 1, "$000000001" -> 1, "$100000000" -> invalid.
+    std::uint32_t value = 0;
+    int significant = 0;
+    for (; !AtEnd(p, end); ++p) {
+      const int v = HexValue(*p);
+      if (v < 0) return invalid(), 0;
+      if ((significant > 0 || v != 0) && ++significant > 8) return invalid(), 0;
+      value = value * 16u + static_cast<std::uint32_t>(v);
+    }
+    return static_cast<int>(negative ? 0u - value : value);
+  }
+
+  // Decimal with the sign in the range check: "-2147483648" is valid, "2147483648" not.
+  const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint32_t value = 0;
+  for (; !AtEnd(p, end); ++p) {
+    if (!IsDigit(*p)) return invalid(), 0;
+    const std::uint32_t digit = *p - u'0';
+    if (value > (limit - digit) / 10u) return invalid(), 0;
+    value = value * 10u + digit;
+  }
+  return static_cast<int>(negative ? 0u - value : value);
+}
+
+// The real syntax, with invalid() as for ReadInt.
+template <class Invalid>
+double ReadReal(std::u16string_view text, Invalid&& invalid) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  // Most fields begin with a digit, and then have neither blanks nor a sign.
+  bool negative = false;
+  if (p == end || !IsDigit(*p)) {
+    negative = TakeBlanksAndSign(p, end);
+    if (AtEnd(p, end)) return invalid(), 0;  // "", "  ", "+"
+  }
+
+  // One pass validates the syntax and gathers the mantissa digits for the fast path;
+  // the digit counts are the lengths of the runs.
+  const char16_t* const start = p;
+  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, when it is not used
+  p = TakeDigits(p, end, mantissa);
+  std::size_t digits = static_cast<std::size_t>(p - start);
+  std::size_t fractionDigits = 0;
+  if (p != end && *p == u'.') {
+    const char16_t* const fraction = ++p;
+    p = TakeDigits(p, end, mantissa);
+    fractionDigits = static_cast<std::size_t>(p - fraction);
+    digits += fractionDigits;
+  }
+  const char16_t* const mantissaEnd = p;
+  long long exponent = 0;
+  if (p != end && (*p == u'e' || *p == u'E')) {
+    ++p;
+    const bool negativeExponent = TakeSign(p, end);
+    if (p == end || !IsDigit(*p)) return invalid(), 0;  // "1E", "1E+"
+    for (; p != end && IsDigit(*p); ++p) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - u'0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (!AtEnd(p, end)) return invalid(), 0;  // "12.5 ", "1,5", "0x10"
+  if (digits == 0 || (digits <= 19 && mantissa == 0)) {
+    return negative ? -0.0 : 0.0;  // ".", "E5", "-.e-3", "0.000E999"
+  }
+
+  // Fast path for the usual field: a mantissa up to 2^53 and a power of ten up to 10^22
+  // are both exact doubles, so one multiplication or division rounds correctly, as
+  // std::from_chars would: "1234.5678" -> 12345678 / 10^4.
+  const long long scale = exponent - static_cast<long long>(fractionDigits);
+  if (kExactDoubleArithmetic && digits <= 19 && mantissa <= (std::uint64_t{1} << 53) &&
+      scale >= -22 && scale <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double value = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+    return negative ? -value : value;
+  }
+
+  // Otherwise std::from_chars, kept out of this function so that the usual field
+  // does not pay for its buffers.
+  const double value = ReadRealByFromChars({start, static_cast<std::size_t>(p - start)},
+                                           static_cast<std::size_t>(mantissaEnd - start), exponent);
   return negative ? -value : value;
 }
 

@@ -211,6 +211,19 @@ TEST(StrToFloatVal, SyntaxTable) {
       // a NUL ends the text
       {std::u16string_view(u"2.5\0junk", 8), 2.5},
       {std::u16string_view(u"2.5 \0", 5), 0},
+      {std::u16string_view(u"1.234\0"
+                           u"5678",
+                           10),
+       1.234},
+      // digits are read four units at a time: a unit that is no digit, next to the digits'
+      // range or with a digit in one of its bytes, at each place of a run of four
+      {u"1.23456789", 1.23456789},
+      {u"1.2345/678", 0},
+      {u"1.23456:78", 0},
+      {u"1.234567\u01308", 0},
+      {u"1.2345678\u8030", 0},
+      {u"1.\u803A2345678", 0},
+      {u"1.2\uFFFF345678", 0},
       // lone surrogates are just invalid code units
       {u"\xDBFF", 0},
       {u"1\xDFFF", 0},
@@ -293,6 +306,10 @@ TEST(StrToFloatVal, ViewStopsAtItsEnd) {
   EXPECT_EQ(support_detail::StrToFloatView(std::u16string_view(line).substr(0, 3)), 1.5);
   EXPECT_EQ(support_detail::StrToFloatView(std::u16string_view(line).substr(4, 3)), 2000.0);
   EXPECT_EQ(support_detail::StrToFloatView(std::u16string_view(line).substr(4)), 0.0);
+  // ends inside a run of four digits
+  const std::u16string digits = u"1234.56789012";
+  EXPECT_EQ(support_detail::StrToFloatView(std::u16string_view(digits).substr(0, 3)), 123.0);
+  EXPECT_EQ(support_detail::StrToFloatView(std::u16string_view(digits).substr(0, 10)), 1234.56789);
 }
 
 // ---------------------------------------------------------------------------------------
