@@ -4,8 +4,10 @@
 // record_counts.cpp, the checking parse in read_parse.cpp.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -459,65 +461,272 @@ bool Matches(const RecordRule& rule, std::u16string_view field0) {
 
 namespace {
 
-// The rows a field 0 can match, by its first code unit, in list order, so that a line
-// tests a handful of rows, not all of them. Rows without a fixed first character
-// ("file=" anywhere, the bare line record) are in every bucket. Bucket 128 takes every
-// first code unit beyond ASCII.
-constexpr int kBuckets = 129;
-constexpr int kBucketWidth = 16;
+// The rows a line can meet, as one bit a row in list order (row r is bit r): those whose
+// keyword can begin with field 0's first code unit, those whose keyword allows its second,
+// those whose keyword allows its length and those whose count test holds for the line's
+// count; a line tests only the rows in all four, in order. The rows without a fixed keyword
+// (the bare line record) allow everything, "file=" anywhere every unit. A unit beyond ASCII
+// is class 128; a field 0 too short to have the unit is class 0 ("#" has none second, and
+// neither has the keyword of its row). Lengths from 8 on are one class. "ci 1 2 3" thus
+// tests the circle row only, a bare line record "file=" (when field 0 is long enough to
+// hold it) and itself.
+static_assert(kRuleCount <= 64, "one bit a row in a 64-bit word");
+constexpr std::size_t kUnitClasses = 129;
 
-struct RuleIndex {
-  std::array<std::array<signed char, kBucketWidth>, kBuckets> rows{};
-};
+constexpr std::size_t UnitClass(std::u16string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  return text[at] < 128 ? text[at] : 128;
+}
 
-constexpr bool CanStartWith(const RecordRule& rule, int bucket) {
+// Whether a keyword test can hold for a field 0 whose unit at is of class c.
+constexpr bool KeyAllows(std::u16string_view key, bool whole, std::size_t at, std::size_t c) {
+  if (at >= key.size()) return !whole || c == 0;  // a prefix allows anything after it
+  return UnitClass(key, at) == c;
+}
+
+constexpr bool RowAllows(const RecordRule& rule, std::size_t at, std::size_t c) {
   switch (rule.how) {
     case Match::Contains:
     case Match::Any:
       return true;
     case Match::Whole:
+      return KeyAllows(rule.key, true, at, c);
     case Match::Prefix:
-      return bucket < 128 && rule.key[0] == bucket;
+      return KeyAllows(rule.key, false, at, c);
     case Match::TextKeyword:
       for (const std::u16string_view key : keyword::kTextKinds) {
-        if (bucket < 128 && key[0] == bucket) return true;
+        if (KeyAllows(key, true, at, c)) return true;
       }
       return false;
   }
-  return false;
+  return true;
 }
+
+constexpr std::size_t kLengthClasses = 9;
+
+constexpr std::size_t LengthClass(std::size_t length) { return std::min(length, kLengthClasses - 1); }
+
+// Whether a keyword test can hold for a field 0 whose length is of class c.
+constexpr bool KeyAllowsLength(std::u16string_view key, bool whole, std::size_t c) {
+  const std::size_t least = LengthClass(key.size());
+  return whole && least < kLengthClasses - 1 ? c == least : c >= least;
+}
+
+constexpr bool RowAllowsLength(const RecordRule& rule, std::size_t c) {
+  switch (rule.how) {
+    case Match::Contains:
+    case Match::Prefix:
+      return KeyAllowsLength(rule.key, false, c);
+    case Match::Whole:
+      return KeyAllowsLength(rule.key, true, c);
+    case Match::TextKeyword:
+      for (const std::u16string_view key : keyword::kTextKinds) {
+        if (KeyAllowsLength(key, true, c)) return true;
+      }
+      return false;
+    case Match::Any:
+      return true;
+  }
+  return true;
+}
+
+struct RuleIndex {
+  std::array<std::uint64_t, kUnitClasses> byFirst{};
+  std::array<std::uint64_t, kUnitClasses> bySecond{};
+  std::array<std::uint64_t, kLengthClasses> byLength{};
+  std::array<std::uint64_t, Fields::kMaxFields + 1> byCount{};
+};
 
 constexpr RuleIndex BuildIndex() {
   RuleIndex index{};
-  for (int b = 0; b < kBuckets; ++b) {
-    int n = 0;
-    for (int r = 0; r < kRuleCount; ++r) {
-      if (!CanStartWith(kRules[r], b)) continue;
-      if (n == kBucketWidth - 1) throw "a bucket of the rule index is too small";
-      index.rows[b][n++] = static_cast<signed char>(r);
+  for (int r = 0; r < kRuleCount; ++r) {
+    const std::uint64_t bit = std::uint64_t{1} << r;
+    for (std::size_t c = 0; c < kUnitClasses; ++c) {
+      if (RowAllows(kRules[r], 0, c)) index.byFirst[c] |= bit;
+      if (RowAllows(kRules[r], 1, c)) index.bySecond[c] |= bit;
     }
-    index.rows[b][n] = -1;
+    for (std::size_t c = 0; c < kLengthClasses; ++c) {
+      if (RowAllowsLength(kRules[r], c)) index.byLength[c] |= bit;
+    }
+    for (int count = 0; count <= Fields::kMaxFields; ++count) {
+      if (kRules[r].count.Holds(count)) index.byCount[static_cast<std::size_t>(count)] |= bit;
+    }
   }
   return index;
 }
 
 constexpr RuleIndex kIndex = BuildIndex();
 
+// The rows whose count test holds (no count beyond the table comes from a line).
+std::uint64_t RowsForCount(int count) {
+  if (count >= 0 && count <= Fields::kMaxFields) return kIndex.byCount[static_cast<std::size_t>(count)];
+  std::uint64_t rows = 0;
+  for (int r = 0; r < kRuleCount; ++r) {
+    if (kRules[r].count.Holds(count)) rows |= std::uint64_t{1} << r;
+  }
+  return rows;
+}
+
+// Every keyword but "file=" has at most four code units, so the keyword tests of most rows
+// compare one integer: the first four units of field 0, unit k in bits 16k and up, zeros
+// past its end ("lc5" -> 0x0035'0063'006C). A row whose keyword has the same units and
+// length matches it whole, one whose masked units are the same matches it as a prefix.
+constexpr std::size_t kHeadUnits = 4;
+
+constexpr std::uint64_t Head(std::u16string_view text) {
+  std::uint64_t head = 0;
+  const std::size_t n = std::min(text.size(), kHeadUnits);
+  for (std::size_t k = 0; k < n; ++k) head |= std::uint64_t{text[k]} << (16 * k);
+  return head;
+}
+
+std::uint64_t HeadOf(std::u16string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() >= kHeadUnits) {
+      std::uint64_t head = 0;
+      std::memcpy(&head, text.data(), sizeof head);
+      return head;
+    }
+  }
+  return Head(text);
+}
+
+// How FindRule applies a row's keyword test; General leaves it to Matches.
+enum class Test : unsigned char { Whole, Prefix, Contains, TextKeyword, Any, General };
+
+struct RowTest {
+  std::uint64_t head = 0;  // Head(key)
+  std::uint64_t mask = 0;  // the bits of the key's units in head
+  std::size_t length = 0;  // the key's length
+  Test test = Test::General;
+};
+
+constexpr RowTest TestOf(const RecordRule& rule) {
+  RowTest t;
+  t.head = Head(rule.key);
+  t.length = rule.key.size();
+  t.mask = t.length >= kHeadUnits ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * t.length)) - 1;
+  const bool headOnly = t.length <= kHeadUnits;
+  switch (rule.how) {
+    case Match::Whole:
+      t.test = headOnly ? Test::Whole : Test::General;
+      break;
+    case Match::Prefix:
+      t.test = headOnly ? Test::Prefix : Test::General;
+      break;
+    case Match::Contains:
+      t.test = rule.key.empty() ? Test::General : Test::Contains;
+      break;
+    case Match::TextKeyword:
+      t.test = Test::TextKeyword;
+      break;
+    case Match::Any:
+      t.test = Test::Any;
+      break;
+  }
+  return t;
+}
+
+constexpr std::array<RowTest, kRuleCount> BuildTests() {
+  std::array<RowTest, kRuleCount> tests{};
+  for (int r = 0; r < kRuleCount; ++r) tests[static_cast<std::size_t>(r)] = TestOf(kRules[r]);
+  return tests;
+}
+
+constexpr std::array<RowTest, kRuleCount> kTests = BuildTests();
+
+// The text keywords as heads: TextKindOf's test for a field 0 given its head.
+struct TextKey {
+  std::uint64_t head;
+  std::size_t length;
+};
+
+constexpr std::array<TextKey, keyword::kTextKinds.size()> BuildTextKeys() {
+  std::array<TextKey, keyword::kTextKinds.size()> keys{};
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::u16string_view key = keyword::kTextKinds[k];
+    if (key.size() > kHeadUnits) throw "a text keyword is longer than a head";
+    keys[k] = {Head(key), key.size()};
+  }
+  return keys;
+}
+
+constexpr std::array<TextKey, keyword::kTextKinds.size()> kTextKeys = BuildTextKeys();
+
+// Whether key (not empty) is in text. "file=" is the one row that asks, of nearly every
+// line, and an equals sign is rare in field 0 (a number holds none): so the key's last
+// unit is looked for first, four units at a time, the last four overlapping the ones
+// before (a field 0 of 6 units: 0..3 and 2..5).
+bool ContainsKey(std::u16string_view text, std::u16string_view key) {
+  const std::size_t n = key.size();
+  if (text.size() < n) return false;
+  const char16_t last = key[n - 1];
+  if (text.size() >= kHeadUnits) {
+    constexpr std::uint64_t kLanes = 0x0001'0001'0001'0001u, kHighs = 0x8000'8000'8000'8000u;
+    const std::uint64_t pattern = kLanes * last;
+    // Whether a unit of the four at i is last (the classic "has a zero" test on the units
+    // with last cancelled out; exact about whether there is one).
+    const auto has = [&](std::size_t i) {
+      std::uint64_t four;
+      std::memcpy(&four, text.data() + i, sizeof four);
+      four ^= pattern;
+      return ((four - kLanes) & ~four & kHighs) != 0;
+    };
+    bool found = false;
+    std::size_t i = 0;
+    for (; i + kHeadUnits <= text.size(); i += kHeadUnits) found = found || has(i);
+    if (i < text.size()) found = found || has(text.size() - kHeadUnits);
+    if (!found) return false;
+  }
+  for (std::size_t i = n - 1; i < text.size(); ++i) {
+    if (text[i] == last && text.substr(i + 1 - n, n) == key) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The first rule that takes a line of count fields beginning with field0, or null.
 const RecordRule* FindRule(std::u16string_view field0, int count) {
   if (count == 0) return nullptr;
-  const char16_t first = field0.empty() ? u'\0' : field0[0];
-  const auto& bucket = kIndex.rows[first < 128 ? first : 128];
-  for (const signed char r : bucket) {
-    if (r < 0) return nullptr;
-    const RecordRule& rule = kRules[r];
-    if (rule.count.Holds(count) && Matches(rule, field0)) return &rule;
+  std::uint64_t rows = kIndex.byFirst[UnitClass(field0, 0)] & kIndex.bySecond[UnitClass(field0, 1)] &
+                       kIndex.byLength[LengthClass(field0.size())] & RowsForCount(count);
+  if (rows == 0) return nullptr;
+  const std::uint64_t head = HeadOf(field0);
+  const std::size_t size = field0.size();
+  for (; rows != 0; rows &= rows - 1) {
+    const int r = std::countr_zero(rows);
+    const RowTest& t = kTests[static_cast<std::size_t>(r)];
+    bool match = false;
+    switch (t.test) {
+      case Test::Whole:
+        match = size == t.length && head == t.head;
+        break;
+      case Test::Prefix:
+        match = size >= t.length && (head & t.mask) == t.head;
+        break;
+      case Test::Contains:
+        match = ContainsKey(field0, kRules[r].key);
+        break;
+      case Test::TextKeyword:
+        for (const TextKey& key : kTextKeys) {
+          if (size == key.length && head == key.head) {
+            match = true;
+            break;
+          }
+        }
+        break;
+      case Test::Any:
+        match = true;
+        break;
+      case Test::General:
+        match = Matches(kRules[r], field0);
+        break;
+    }
+    if (match) return &kRules[r];
   }
   return nullptr;
 }
-
 
 void RecordReader::Parse(TJGdata& d, std::u16string_view line) {
   Fields f;

@@ -144,6 +144,40 @@ void WalkLines(const Units& units, LineSpanFn span, void* context) {
   }
 }
 
+namespace {
+
+// Widens n bytes below 0x80 at s to code units at d. With SSE2 a line of 8 units or more
+// goes in blocks of 16 (or 8), the last one overlapping the one before, so no line needs a
+// byte-by-byte tail: a line of 20 bytes is widened as bytes 0..15 and 4..19.
+void WidenAscii(const unsigned char* s, std::size_t n, char16_t* d) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
+  if (n >= 16) {
+    const auto widen16 = [&](std::size_t k) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(b, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(b, zero));
+    };
+    std::size_t k = 0;
+    for (; k + 16 <= n; k += 16) widen16(k);
+    if (k < n) widen16(n - 16);
+    return;
+  }
+  if (n >= 8) {
+    const auto widen8 = [&](std::size_t k) {
+      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(b, zero));
+    };
+    widen8(0);
+    widen8(n - 8);
+    return;
+  }
+#endif
+  for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+}
+
+}  // namespace
+
 Decoded DecodeLines(std::string_view bytes, LineFn sink, void* context) {
   Decoded decoded;
   decoded.encoding = text_coding::EncodingOf(bytes);
@@ -173,9 +207,7 @@ Decoded DecodeLines(std::string_view bytes, LineFn sink, void* context) {
     } else if (ascii) {
       // Plain ASCII: widened into the reused buffer, which only ever grows.
       if (line.size() < n) line.resize(n);
-      char16_t* d = line.data();
-      const unsigned char* s = units.Data() + begin;
-      for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+      WidenAscii(units.Data() + begin, n, line.data());
       sink(context, Line{std::u16string_view(line.data(), n), raw});
     } else {
       line.clear();

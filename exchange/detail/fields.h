@@ -43,6 +43,9 @@ class Fields {
 public:
   static constexpr int kMaxFields = 400;
   static constexpr std::size_t kInline = 1024;
+  /// SplitFields reads its copy of a line in blocks of this many code units, the last
+  /// one reaching past the line's end.
+  static constexpr std::size_t kBlock = 16;
   /// The longest line that is split, in code units: positions within it fit an int.
   static constexpr std::size_t kLongestLine = std::numeric_limits<int>::max();
 
@@ -68,7 +71,7 @@ private:
   const char16_t* text_ = nullptr;
   int start_[kMaxFields];
   int length_[kMaxFields];
-  char16_t inline_[kInline];
+  char16_t inline_[kInline + kBlock];
   std::u16string heap_;  // for longer lines
 };
 

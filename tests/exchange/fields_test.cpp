@@ -64,6 +64,32 @@ TEST(Fields, Splitting) {
   }
 }
 
+TEST(Fields, FieldsAcrossTheScansBlocks) {
+  // The splitter scans sixteen units at a time, 64 at once, and hands over to the rules at
+  // the first quote, equals sign or control character: fields, blanks and that unit are put
+  // astride each of those edges, with the line's end just before, on and after it.
+  for (const std::size_t edge : {std::size_t{16}, std::size_t{32}, std::size_t{64}, std::size_t{128}}) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+      const std::size_t at = edge - 2 + shift;  // where the second field begins
+      SCOPED_TRACE(testing::Message() << "second field at " << at);
+      const std::u16string first(at - 2, u'a');
+      const V plain = {first, u"bc"};
+      EXPECT_EQ(Split(first + u"\t " + u"bc"), plain);
+      EXPECT_EQ(Split(first + u"  bc  "), (V{first, u"bc", u""}));
+      EXPECT_EQ(Split(first + u"  b=c d"), (V{first, u"b=c d"}));
+      EXPECT_EQ(Split(first + u"  \"b  c"), (V{first, u"b  c"}));
+      EXPECT_EQ(Split(first + u"x\x01 bc"), (V{first + u"x", u"bc"}));
+      EXPECT_EQ(Split(first + u"  bc\x1F"), plain);
+      EXPECT_EQ(Split(u"  " + first + u"  bc\"  "), (V{first, u"bc  "}));
+    }
+  }
+  // A line just short of the inline room, and one past it.
+  for (const std::size_t length : {std::size_t{1000}, Fields::kInline - 1, Fields::kInline + 1}) {
+    const std::u16string word(length - 4, u'w');
+    EXPECT_EQ(Split(u"ch " + word + u" 7"), (V{u"ch", word, u"7"}));
+  }
+}
+
 TEST(Fields, AtMostFourHundred) {
   std::u16string line = u"hrgb";
   for (int k = 1; k <= 405; ++k) {

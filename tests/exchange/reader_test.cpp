@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "detail/growth_rule.h"
+#include "detail/record_rules.h"
 #include "detail/platform.h"
 #include "temp_folder.h"
 #include "test_access.h"
@@ -259,6 +262,49 @@ TEST(Reader, DecisionList) {
     Access::Read(d, c.text);
     c.check(d);
   }
+}
+
+TEST(Reader, RuleIndexFindsTheFirstRowOfTheList) {
+  // FindRule tests only the rows that the first two units, the length of field 0 and the
+  // count leave: for every keyword, cut short, run on, in another case or inside other
+  // text, and every count, the row it finds is the first of the list whose keyword test
+  // and count both hold.
+  const std::span<const exchange_detail::RecordRule> rules = exchange_detail::AllRules();
+  std::vector<std::u16string> texts = {u"", u"1", u"-12.5", u"123456789", u"=", u"file",
+                                       u"ile=", u"file=", u"1file=", u"12345678file=", u"壁",
+                                       u"壁file=", u"#", u"##", u"c", u"cs", u"cx", u"c2"};
+  for (const exchange_detail::RecordRule& rule : rules) {
+    const std::u16string key(rule.key);
+    if (key.empty()) continue;
+    for (const std::u16string& text :
+         {key, key.substr(0, key.size() - 1), key + u"1", key + u"ln", key + u"file=",
+          u"x" + key, std::u16string(1, static_cast<char16_t>(key[0] ^ 0x20)) + key.substr(1)}) {
+      texts.push_back(text);
+    }
+  }
+  for (const std::u16string& text : texts) {
+    for (int count = 0; count <= exchange_detail::Fields::kMaxFields + 1; ++count) {
+      const exchange_detail::RecordRule* want = nullptr;
+      for (const exchange_detail::RecordRule& rule : rules) {
+        if (count > 0 && rule.count.Holds(count) && exchange_detail::Matches(rule, text)) {
+          want = &rule;
+          break;
+        }
+      }
+      if (exchange_detail::FindRule(text, count) != want) {
+        ADD_FAILURE() << testing::PrintToString(std::string(text.begin(), text.end())) << " count "
+                      << count;
+      }
+    }
+  }
+  // A few the list decides by the count or by its order.
+  using exchange_detail::FindRule;
+  EXPECT_EQ(FindRule(u"ci", 4)->stores.Has(entity_kind::Circle), true);
+  EXPECT_EQ(FindRule(u"ci", 8)->stores.Has(entity_kind::Arc), true);
+  EXPECT_EQ(FindRule(u"ci", 6), nullptr);
+  EXPECT_EQ(FindRule(u"pt", 4)->how, exchange_detail::Match::Any);  // a bare line record
+  EXPECT_EQ(FindRule(u"12file=", 4)->how, exchange_detail::Match::Contains);
+  EXPECT_EQ(FindRule(u"lgnfile=", 1)->key, u"lgn");
 }
 
 TEST(Reader, AttributeBitsAndIndexNumberServeOneEntity) {

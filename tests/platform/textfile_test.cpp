@@ -316,6 +316,21 @@ TEST(WalkLines, BreaksAndHighBytesAtEveryPlaceOfABlock) {
   }
 }
 
+TEST(DecodeLines, AsciiLinesOfEveryLengthWidenInPlace) {
+  // ASCII lines are widened in blocks of 8 and 16 bytes, the last overlapping the one
+  // before: lines of every length from 0 to 40, each character different from its
+  // neighbours, so that a block written one place off shows.
+  std::string bytes;
+  Lines want;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t k = 0; k < length; ++k) line += static_cast<char>('!' + (k * 7 + length) % 94);
+    bytes += line + "\n";
+    want.emplace_back(line.begin(), line.end());
+  }
+  EXPECT_EQ(Decode(bytes), want);
+}
+
 TEST(DecodeLines, SinkSeesEachLineOnce) {
   // The view is valid during the call only: the sink copies; long and short lines alternate
   // so that a reused buffer would show stale characters.
