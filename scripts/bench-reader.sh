@@ -19,7 +19,8 @@
 # part of the CPU time is shown too: it leaves out the system's cost of faulting fresh
 # pages in, which differs most between machines (here it is nearly half the floor's time,
 # and a machine where it is small sees the user-mode ratio).
-# Goals: load <= 1.5x the floor on the code-page-932 file; peak memory <= 4x the file.
+# Goals: load <= 1.15x the floor (wall time) on the code-page-932 file; peak memory <= 4x the
+# file.
 # Save: save_bench (Google Benchmark) saves a 1,000,000-entry buffer and writes the same
 # bytes with one plain write, both flushed to the disk, interleaved and repeated; goal save
 # <= 2x the plain write.
@@ -112,7 +113,7 @@ bench_file() {
   printf '  reader  %8.3f s wall  %8.3f s cpu  %8.3f s user   peak %7.1f MB   outcome %s\n' "$rt" "$rc" "$ru" \
     "$(awk -v k="$rrss" 'BEGIN { print k / 1024 }')" "$(value outcome "$r")"
   awk -v r="$rt" -v f="$ft" -v rc="$rc" -v fc="$fc" -v ru="$ru" -v fu="$fu" -v m="$rrss" -v s="$size" -v enc="$encoding" 'BEGIN {
-    goal = (enc == "cp932") ? "  (goal <= 1.5)" : "  (no goal; for comparison)"
+    goal = (enc == "cp932") ? "  (goal <= 1.15 wall)" : "  (no goal; for comparison)"
     printf "  LOAD RATIO reader/floor   %6.2f wall  %6.2f cpu  %6.2f user%s\n", r / f, rc / fc, ru / fu, goal
     printf "  PEAK MEMORY / file size   %6.2f  (goal <= 4)\n", m * 1024 / s
   }'
