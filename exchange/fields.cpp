@@ -223,14 +223,6 @@ void SplitFields(std::u16string_view line, Fields& fields, std::size_t longest) 
         }
         break;
     }
-    if (c == u'"' || c == u'=') {
-      // The rule separates no more: the rest of the line goes into the current field, all
-      // but the control characters ("ch 1 \"a\tb" ends with "ab").
-      for (++p; p != end; ++p) {
-        if (*p >= u' ') out[pos++] = *p;
-      }
-      break;
-    }
   }
   length[field] = pos - start[field];
   fields.count_ = (field == 0 && length[0] == 0) ? 0 : field + 1;
