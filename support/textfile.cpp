@@ -65,14 +65,13 @@ bool Units::NulBeginsLine() const {
 
 namespace {
 
-// The lines of a text of bytes from start on, from the first line break after it to the end.
-// ascii_so_far tells whether the bytes of the line that began at start and came before first
-// were all ASCII. Scans a byte at a time: the short end of a text, or a whole text where no
-// vector instructions are at hand.
+// The lines of a text of bytes from start on, looking for the first line break from first
+// on; ascii tells whether the bytes of the line that began at start and came before first
+// were all ASCII. Eight bytes at a time at most: the short end of a text, or a whole text
+// where no vector instructions are at hand.
 void WalkByteLines(const unsigned char* p, std::size_t size, std::size_t start, std::size_t first,
-                   bool ascii_so_far, LineSpanFn span, void* context) {
+                   bool ascii, LineSpanFn span, void* context) {
   std::size_t i = first;
-  bool ascii = ascii_so_far;
   while (start < size) {
     // Eight bytes at a time while there is no break among them.
     std::uint64_t high = 0;
