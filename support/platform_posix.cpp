@@ -185,7 +185,9 @@ std::uint32_t AskIconv(iconv_t cd, const unsigned char* bytes, std::size_t n) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (whole) return inLeft == 0 && made == 1 ? DecodeTable::kUnit | units[0] : DecodeTable::kOther;
   if (made != 0 || inLeft != n) return DecodeTable::kOther;
-  if (error == EINVAL) return DecodeTable::kLead;
+  // Incomplete: a lead byte alone; two bytes that still are no character are left to
+  // iconv whole.
+  if (error == EINVAL) return n == 1 ? DecodeTable::kLead : DecodeTable::kOther;
   return error == EILSEQ ? DecodeTable::kInvalid : DecodeTable::kOther;
 }
 
@@ -214,8 +216,8 @@ bool DecodeByTable(iconv_t cd, DecodeTable& table, std::string_view bytes, std::
       *d++ = static_cast<char16_t>(answer & 0xFFFF);
       i += length;
     } else if (answer == DecodeTable::kInvalid || answer == DecodeTable::kLead) {
-      // An invalid byte, or a lead byte invalid with the next or at the end: one U+FFFD,
-      // and the next byte is read afresh.
+      // An invalid byte, a lead byte invalid with the next, or one at the end: one
+      // U+FFFD, and the next byte is read afresh.
       *d++ = text_coding::kReplacement;
       ++i;
     } else {
